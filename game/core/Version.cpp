@@ -1,0 +1,3 @@
+namespace nf {
+const char* GameVersion() { return "0.1.0"; }
+}
