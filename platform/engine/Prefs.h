@@ -1,0 +1,31 @@
+// Stored preferences: a small persistent key-value store of integers
+// ("prefs.json" in the data folder), rewritten whole and atomically on change.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace nf {
+
+class Prefs {
+public:
+    static bool HasKey(const std::string& key);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Reads the store from `file` (a damaged file is moved aside and ignored).
+    static void Open(const std::filesystem::path& file);
+    // Tests: forget everything without touching disk.
+    static void Reset();
+
+private:
+    static void save();
+    static void ensureOpen();
+    static inline std::map<std::string, int> values_;
+    static inline std::filesystem::path file_;
+    static inline bool open_ = false;
+};
+
+} // namespace nf
