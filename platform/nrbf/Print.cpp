@@ -1,0 +1,59 @@
+#include "platform/nrbf/Print.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace nf::nrbf {
+
+std::string PrimitiveText(PrimitiveType type, uint64_t bits) {
+    switch (type) {
+        case PrimitiveType::Boolean: return bits ? "true" : "false";
+        case PrimitiveType::Byte:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::UInt64: return std::to_string(bits);
+        case PrimitiveType::SByte: return std::to_string(static_cast<int8_t>(bits));
+        case PrimitiveType::Int16: return std::to_string(static_cast<int16_t>(bits));
+        case PrimitiveType::Int32: return std::to_string(static_cast<int32_t>(bits));
+        case PrimitiveType::Int64: return std::to_string(static_cast<int64_t>(bits));
+        case PrimitiveType::Single: {
+            float f;
+            uint32_t b = static_cast<uint32_t>(bits);
+            std::memcpy(&f, &b, sizeof f);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", f);
+            return text;
+        }
+        case PrimitiveType::Double: {
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", d);
+            return text;
+        }
+    }
+    return std::to_string(bits);
+}
+
+namespace {
+void Print(const ClassInfo& cls, const void* record, const std::string& prefix, FieldLines& out) {
+    for (const Member& m : cls.members) {
+        if (!m.IsList()) {
+            out.emplace_back(prefix + m.name, PrimitiveText(m.type, m.get(record)));
+            continue;
+        }
+        std::size_t n = m.listSize(record);
+        out.emplace_back(prefix + m.name + ".count", std::to_string(n));
+        for (std::size_t i = 0; i < n; ++i)
+            Print(*m.element, m.listAt(record, i), prefix + m.name + "[" + std::to_string(i) + "].", out);
+    }
+}
+}  // namespace
+
+FieldLines PrintFields(const ClassInfo& cls, const void* record) {
+    FieldLines out;
+    Print(cls, record, "", out);
+    return out;
+}
+
+}  // namespace nf::nrbf
