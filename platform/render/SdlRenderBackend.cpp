@@ -1,0 +1,299 @@
+#include "platform/render/SdlRenderBackend.h"
+
+#include "platform/render/Png.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nf {
+
+struct SdlRenderBackend::Frame {
+    float fieldW = 0, fieldH = 0;   // output pixels
+    float worldScale = 1;           // output pixels per world unit
+    float interfaceScale = 1;       // output pixels per reference pixel
+    Vec2 camera;                    // camera position (world)
+
+    float Scale(Space s) const { return s == Space::World ? worldScale : interfaceScale; }
+    // Output pixel (origin top-left of the field, y down) of a point of the given space.
+    Vec2 ToOutput(Space s, Vec2 p) const {
+        if (s == Space::World)
+            return {(p.x - camera.x) * worldScale + fieldW * 0.5f, fieldH * 0.5f - (p.y - camera.y) * worldScale};
+        return {p.x * interfaceScale, fieldH - p.y * interfaceScale};
+    }
+};
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, std::string* error) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t || SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4) != 0) {
+        if (error) *error = std::string("cannot make a texture: ") + SDL_GetError();
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const SpriteAtlas& sprites,
+                                                           const GlyphAtlas& glyphs, std::string* error) {
+    if (!sprites.HasPixels()) {
+        if (error) *error = "the sprite atlas was built without pixels";
+        return nullptr;
+    }
+    if (glyphs.faces().empty()) {
+        if (error) *error = "the glyph atlas is empty";
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend(window, sprites, glyphs));
+    SDL_Renderer* r = window.sdlRenderer();
+    b->spriteTexture_ = Upload(r, sprites.width(), sprites.height(), sprites.Pixels(), error);
+    if (!b->spriteTexture_) return nullptr;
+    b->glyphTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), error);
+    if (!b->glyphTexture_) return nullptr;
+    b->stats_.textureUploads = 2;
+    b->stats_.glyphRenders = glyphs.glyphRenders();
+    b->vertices_.reserve(16384);
+    b->indices_.reserve(24576);
+    return b;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    if (spriteTexture_) SDL_DestroyTexture(spriteTexture_);
+    if (glyphTexture_) SDL_DestroyTexture(glyphTexture_);
+}
+
+void SdlRenderBackend::Use(SDL_Texture* texture) {
+    if (texture != current_) {
+        Flush();
+        current_ = texture;
+    }
+}
+
+void SdlRenderBackend::Flush() {
+    if (!vertices_.empty()) {
+        SDL_RenderGeometry(window_.sdlRenderer(), current_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++stats_.drawCalls;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
+    SDL_Renderer* r = window_.sdlRenderer();
+    const FieldRect field = window_.Field();
+    stats_.sprites = stats_.texts = stats_.glyphs = stats_.culled = stats_.drawCalls = 0;
+    stats_.overlays = static_cast<int>(list.overlays().size());
+    ++stats_.frames;
+
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Rect viewport{field.x, field.y, field.w, field.h};
+    SDL_RenderSetViewport(r, &viewport);
+    SDL_Color bg = ToSdl(camera.backgroundColor);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r, nullptr);
+
+    Frame f;
+    f.fieldW = static_cast<float>(field.w);
+    f.fieldH = static_cast<float>(field.h);
+    f.worldScale = f.fieldH / (2.0f * std::max(camera.orthographicSize, 1e-4f));
+    f.interfaceScale = field.scale;
+    f.camera = camera.position.xy();
+
+    current_ = nullptr;
+    for (const RenderList::Ref& ref : list.Sorted()) {
+        if (ref.kind == RenderList::Kind::Sprite) {
+            EmitSprite(f, list.sprites()[ref.index]);
+        } else {
+            const RenderList::TextItem& t = list.texts()[ref.index];
+            EmitText(f, t, list.Text(t));
+        }
+    }
+    Flush();
+
+    for (const OverlayDraw& o : list.overlays()) {
+        SDL_Color c = ToSdl(o.color);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(r, nullptr);
+    }
+}
+
+void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
+    if (!d.sprite.valid() || static_cast<std::size_t>(d.sprite.value) >= sprites_.Count()) return;
+    if (d.color.a <= 0.0f) return;
+    const SpriteInfo& info = sprites_.Info(d.sprite);
+    const float k = f.Scale(d.space);
+    Vec2 size = d.size;
+    if (size.x == 0 && size.y == 0)
+        size = d.space == Space::World ? info.WorldSize() : Vec2(float(info.rect.w), float(info.rect.h));
+    const float w = size.x * d.scale.x * k, h = size.y * d.scale.y * k;
+    const Vec2 c = f.ToOutput(d.space, d.position);
+    // Local frame: x right, y up, the pivot at the origin.
+    const float left = -info.pivot.x * w, bottom = -info.pivot.y * h;
+    const float right = left + w, top = bottom + h;
+
+    const float reach = std::sqrt(std::max(left * left, right * right) + std::max(bottom * bottom, top * top));
+    if (c.x + reach < 0 || c.x - reach > f.fieldW || c.y + reach < 0 || c.y - reach > f.fieldH) {
+        ++stats_.culled;
+        return;
+    }
+    ++stats_.sprites;
+    Use(spriteTexture_);
+
+    float cs = 1, sn = 0;
+    if (d.rotation != 0) {
+        cs = std::cos(d.rotation * kDeg2Rad);
+        sn = std::sin(d.rotation * kDeg2Rad);
+    }
+    const float iw = 1.0f / sprites_.width(), ih = 1.0f / sprites_.height();
+    // Sample texel centres at the cell's edges so stretched solid sprites keep hard edges.
+    const float u0 = (info.rect.x + 0.5f) * iw, u1 = (info.rect.x + info.rect.w - 0.5f) * iw;
+    const float vTop = (info.rect.y + 0.5f) * ih, vBottom = (info.rect.y + info.rect.h - 0.5f) * ih;
+    const SDL_Color col = ToSdl(d.color);
+    const int base = static_cast<int>(vertices_.size());
+    // Fractions (fx, fy) of the sprite's box, y up, to an output vertex.
+    auto vertex = [&](float fx, float fy) {
+        float lx = left + w * fx, ly = bottom + h * fy;
+        SDL_Vertex v;
+        v.position = {c.x + lx * cs - ly * sn, c.y - (lx * sn + ly * cs)};
+        v.color = col;
+        v.tex_coord = {u0 + (u1 - u0) * fx, vBottom + (vTop - vBottom) * fy};
+        vertices_.push_back(v);
+    };
+    auto quad = [&](float fx0, float fy0, float fx1, float fy1) {
+        vertex(fx0, fy1); vertex(fx1, fy1); vertex(fx0, fy0); vertex(fx1, fy0);
+        const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        indices_.insert(indices_.end(), idx, idx + 6);
+    };
+
+    const float amount = mathf::Clamp01(d.fillAmount);
+    switch (d.fill) {
+    case FillMethod::None: quad(0, 0, 1, 1); break;
+    case FillMethod::Horizontal: if (amount > 0) quad(0, 0, amount, 1); break;
+    case FillMethod::Vertical: if (amount > 0) quad(0, 0, 1, amount); break;
+    case FillMethod::Radial360: {
+        if (amount <= 0) break;
+        // A fan from the centre along the box's edge, from the top clockwise.
+        const float end = amount * 360.0f;
+        vertex(0.5f, 0.5f);
+        auto edgePoint = [&](float deg) {
+            float dx = std::sin(deg * kDeg2Rad), dy = std::cos(deg * kDeg2Rad);
+            float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+            vertex(0.5f + dx * t, 0.5f + dy * t);
+        };
+        edgePoint(0);
+        int points = 1;
+        for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+            if (corner >= end) break;
+            edgePoint(corner);
+            ++points;
+        }
+        edgePoint(end);
+        ++points;
+        for (int i = 1; i < points; ++i) {
+            const int idx[3] = {base, base + i, base + i + 1};
+            indices_.insert(indices_.end(), idx, idx + 3);
+        }
+        break;
+    }
+    }
+}
+
+void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item, std::string_view text) {
+    const TextDraw& d = item.draw;
+    if (text.empty() || d.color.a <= 0.0f) return;
+    const float px = d.size * f.Scale(d.space);
+    if (px < 1.0f) return;
+    const GlyphFace& face = glyphs_.FaceFor(px);
+    const float s = px / face.pixelSize;
+    const Vec2 anchor = f.ToOutput(d.space, d.position);
+    if (anchor.x < -4 * f.fieldW || anchor.x > 5 * f.fieldW || anchor.y < -4 * f.fieldH || anchor.y > 5 * f.fieldH) return;
+    ++stats_.texts;
+    Use(glyphTexture_);
+
+    const bool rotated = d.rotation != 0;
+    const float cs = rotated ? std::cos(d.rotation * kDeg2Rad) : 1.0f;
+    const float sn = rotated ? std::sin(d.rotation * kDeg2Rad) : 0.0f;
+    const float iw = 1.0f / glyphs_.width(), ih = 1.0f / glyphs_.height();
+
+    // One pass per layer: shadow under outline under the letters.
+    auto pass = [&](Color colour, bool outlined, Vec2 offsetPx) {
+        const SDL_Color col = ToSdl(colour);
+        LayoutText(face, text, d.align, d.valign, [&](const Glyph& g, float pen, float baseline) {
+            const int gx = outlined ? g.outX : g.x, gy = outlined ? g.outY : g.y;
+            const int gw = outlined ? g.outW : g.w, gh = outlined ? g.outH : g.h;
+            if (gw <= 0) return;
+            const float ox = outlined ? g.outOx : g.ox, oy = outlined ? g.outOy : g.oy;
+            // Glyph box in face pixels, y up.
+            const float x0 = (pen + ox) * s, x1 = x0 + gw * s;
+            const float y0 = (baseline - oy) * s, y1 = y0 - gh * s;
+            const int base = static_cast<int>(vertices_.size());
+            const float u0 = gx * iw, u1 = (gx + gw) * iw, v0 = gy * ih, v1 = (gy + gh) * ih;
+            auto vertex = [&](float lx, float ly, float u, float v) {
+                SDL_Vertex vx;
+                if (rotated) vx.position = {anchor.x + lx * cs - ly * sn, anchor.y - (lx * sn + ly * cs)};
+                else vx.position = {anchor.x + lx, anchor.y - ly};
+                vx.position.x += offsetPx.x;
+                vx.position.y += offsetPx.y;
+                vx.color = col;
+                vx.tex_coord = {u, v};
+                vertices_.push_back(vx);
+            };
+            vertex(x0, y0, u0, v0); vertex(x1, y0, u1, v0); vertex(x0, y1, u0, v1); vertex(x1, y1, u1, v1);
+            const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+            indices_.insert(indices_.end(), idx, idx + 6);
+            ++stats_.glyphs;
+        });
+    };
+    if (d.shadow) {
+        float o = std::max(1.0f, px * 0.06f);
+        Color sc = d.shadowColor;
+        sc.a *= d.color.a;
+        pass(sc, d.outline, {o, o});
+    }
+    if (d.outline) {
+        Color oc = d.outlineColor;
+        oc.a *= d.color.a;
+        pass(oc, true, {});
+    }
+    pass(d.color, false, {});
+}
+
+void SdlRenderBackend::Present() { SDL_RenderPresent(window_.sdlRenderer()); }
+
+bool SdlRenderBackend::ReadField(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) {
+    SDL_Renderer* r = window_.sdlRenderer();
+    const FieldRect field = window_.Field();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_Rect rect{field.x, field.y, field.w, field.h};
+    width = field.w;
+    height = field.h;
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderBackend::SaveScreenshot(const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadField(rgba, w, h, error)) return false;
+    // The frame is opaque; alpha read back from some drivers is not.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return WritePng(path, w, h, rgba.data(), error);
+}
+
+} // namespace nf

@@ -1,0 +1,126 @@
+#include "platform/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nf {
+
+namespace {
+constexpr const char* kNoDisplayHint = "run with --headless to play without a window";
+}
+
+std::vector<std::string> Window::RendererDrivers() {
+    std::vector<std::string> names;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0) names.emplace_back(info.name);
+    }
+    return names;
+}
+
+WindowOpenResult Window::Open(const WindowConfig& config) {
+    WindowOpenResult result;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        result.error = std::string("no display was found (") + SDL_GetError() + "); " + kNoDisplayHint;
+        return result;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->config_ = config;
+
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, flags);
+    if (!w->window_) {
+        result.error = std::string("no display was found: cannot open a window (") + SDL_GetError() + "); " +
+                       kNoDisplayHint;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+
+    int index = -1;
+    if (!config.rendererDriver.empty()) {
+        std::vector<std::string> names = RendererDrivers();
+        auto it = std::find(names.begin(), names.end(), config.rendererDriver);
+        if (it == names.end()) {
+            std::string list;
+            for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+            result.error = "unknown renderer \"" + config.rendererDriver + "\" (available: " + list + ")";
+            return result; // the Window's destructor closes what was opened
+        }
+        index = static_cast<int>(it - names.begin());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 rflags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    w->renderer_ = SDL_CreateRenderer(w->window_, index, rflags | SDL_RENDERER_ACCELERATED);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, index, rflags);
+    if (!w->renderer_) {
+        result.error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+        return result;
+    }
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    result.window = std::move(w);
+    return result;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::string Window::RendererName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return {};
+}
+
+void Window::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::OutputSize(int& w, int& h) const {
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+}
+
+FieldRect Window::Field() const {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    FieldRect r;
+    if (ow <= 0 || oh <= 0) return r;
+    float scale = std::min(static_cast<float>(ow) / config_.fieldWidth, static_cast<float>(oh) / config_.fieldHeight);
+    r.w = std::max(1, static_cast<int>(std::lround(config_.fieldWidth * scale)));
+    r.h = std::max(1, static_cast<int>(std::lround(config_.fieldHeight * scale)));
+    r.x = (ow - r.w) / 2;
+    r.y = (oh - r.h) / 2;
+    r.scale = static_cast<float>(r.h) / config_.fieldHeight;
+    return r;
+}
+
+Vec2 Window::WindowToScreen(float wx, float wy) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    OutputSize(ow, oh);
+    float dpi = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
+    FieldRect f = Field();
+    float ox = wx * dpi, oy = wy * dpi;
+    return {(ox - f.x) / f.scale, config_.fieldHeight - (oy - f.y) / f.scale};
+}
+
+Vec2 Window::NormalizedToScreen(float nx, float ny) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return WindowToScreen(nx * ww, ny * wh);
+}
+
+} // namespace nf

@@ -1,0 +1,114 @@
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/SpriteAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nf {
+namespace {
+
+const SpriteAtlas& Painted() {
+    static SpriteAtlas atlas = [] {
+        SpriteAtlas a;
+        AddDefaultSprites(a);
+        EXPECT_TRUE(a.Build(true));
+        return a;
+    }();
+    return atlas;
+}
+
+int Coverage(const SpriteAtlas& a, SpriteId id) {
+    const PixelRect& r = a.Info(id).rect;
+    int n = 0;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) n += a.SpritePixel(id, x, y).a > 0.5f;
+    return n;
+}
+
+TEST(SpriteAtlas, DefaultArtIsPackedWithoutOverlapAndEverySpriteIsPainted) {
+    const SpriteAtlas& a = Painted();
+    const std::vector<std::string> names = {
+        "ship_0", "ship_1", "ship_2", "ship_3", "ship_4", "ship_5", "ship_0_b", "ship_5_b",
+        "enemy_round", "enemy_square", "enemy_hex", "enemy_triangle", "enemy_diamond", "enemy_octagon",
+        "enemy_blob", "enemy_bonus", "boss_0", "boss_1", "boss_2", "bullet", "rocket", "missile", "boomerang",
+        "blackhole_closed", "blackhole_open", "coin", "shop", "icon_upgrade", "icon_lock", "icon_pause",
+        "icon_sound", "icon_sound_off", "icon_coin", "icon_power", "gauge_ring", "white", "circle",
+        "rounded_rect", "ring", "particle", "spark", "square_particle", "star_particle", "smoke", "finger"};
+    for (const std::string& n : names) {
+        SpriteId id = a.Find(n);
+        ASSERT_TRUE(id.valid()) << n;
+        EXPECT_EQ(a.Info(id).name, n);
+        EXPECT_GT(Coverage(a, id), 0) << n << " is empty";
+    }
+    EXPECT_FALSE(a.Find("no_such_sprite").valid());
+    EXPECT_LE(a.width(), 2048);
+
+    for (std::size_t i = 0; i < a.Count(); ++i) {
+        const PixelRect& r = a.Info(SpriteId{static_cast<int>(i)}).rect;
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.w, a.width());
+        EXPECT_LE(r.y + r.h, a.height());
+        for (std::size_t j = i + 1; j < a.Count(); ++j) {
+            const PixelRect& q = a.Info(SpriteId{static_cast<int>(j)}).rect;
+            bool apart = r.x + r.w + SpriteAtlas::kPadding <= q.x || q.x + q.w + SpriteAtlas::kPadding <= r.x ||
+                         r.y + r.h + SpriteAtlas::kPadding <= q.y || q.y + q.h + SpriteAtlas::kPadding <= r.y;
+            EXPECT_TRUE(apart) << a.Info(SpriteId{static_cast<int>(i)}).name << " overlaps " << a.Info(SpriteId{static_cast<int>(j)}).name;
+        }
+    }
+}
+
+TEST(SpriteAtlas, ShipsAreDistinctSilhouettesAndSizesFollowPixelsPerUnit) {
+    const SpriteAtlas& a = Painted();
+    for (int i = 0; i < 6; ++i) {
+        for (int j = i + 1; j < 6; ++j) {
+            SpriteId si = a.Find("ship_" + std::to_string(i)), sj = a.Find("ship_" + std::to_string(j));
+            int differ = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) differ += (a.SpritePixel(si, x, y).a > 0.5f) != (a.SpritePixel(sj, x, y).a > 0.5f);
+            EXPECT_GT(differ, 600) << "ship_" << i << " looks like ship_" << j;
+        }
+    }
+    const SpriteInfo& ship = a.Info(a.Find("ship_0"));
+    EXPECT_FLOAT_EQ(ship.WorldSize().x, 1.28f);
+    EXPECT_EQ(ship.pivot, (Vec2{0.5f, 0.5f}));
+    // The white square is opaque to its edges (for fades and interface panels).
+    SpriteId white = a.Find("white");
+    EXPECT_FLOAT_EQ(a.SpritePixel(white, 0, 0).a, 1.0f);
+    EXPECT_FLOAT_EQ(a.SpritePixel(white, 7, 7).a, 1.0f);
+}
+
+TEST(SpriteAtlas, HeadlessBuildHasTheSameLayoutWithoutPixels) {
+    SpriteAtlas headless;
+    AddDefaultSprites(headless);
+    ASSERT_TRUE(headless.Build(false));
+    EXPECT_FALSE(headless.HasPixels());
+    ASSERT_EQ(headless.Count(), Painted().Count());
+    for (std::size_t i = 0; i < headless.Count(); ++i) {
+        const SpriteInfo& h = headless.Info(SpriteId{static_cast<int>(i)});
+        const SpriteInfo& p = Painted().Info(SpriteId{static_cast<int>(i)});
+        EXPECT_EQ(h.name, p.name);
+        EXPECT_EQ(h.rect.x, p.rect.x);
+        EXPECT_EQ(h.rect.y, p.rect.y);
+    }
+}
+
+TEST(SpriteAtlas, AddingANameAgainReplacesItAndTooLargeFails) {
+    SpriteAtlas a;
+    a.Add("thing", 10, 10, nullptr);
+    a.Add("thing", 20, 30, nullptr, {0.5f, 0.0f}, 50);
+    ASSERT_TRUE(a.Build(true));
+    ASSERT_EQ(a.Count(), 1u);
+    const SpriteInfo& info = a.Info(a.Find("thing"));
+    EXPECT_EQ(info.rect.w, 20);
+    EXPECT_FLOAT_EQ(info.WorldSize().y, 0.6f);
+    EXPECT_EQ(info.pivot.y, 0.0f);
+
+    SpriteAtlas big;
+    big.Add("huge", 5000, 10, nullptr);
+    EXPECT_FALSE(big.Build(false));
+}
+
+} // namespace
+} // namespace nf

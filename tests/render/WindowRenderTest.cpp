@@ -1,0 +1,256 @@
+// Draws real frames in a real SDL window and checks pixels read back from it.
+// Always with SDL's offscreen video driver (software renderer); also with the
+// OpenGL renderer on X11 when a display is there (run under xvfb-run).
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/Png.h"
+#include "platform/render/SdlRenderBackend.h"
+#include "platform/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace nf {
+namespace {
+
+const std::string kFont = std::string(NF_SOURCE_DIR) + "/assets/fonts/DejaVuSans-Bold.ttf";
+
+struct Driver {
+    const char* video;
+    const char* renderer; // empty: SDL's choice
+};
+
+const SpriteAtlas& Sprites() {
+    static SpriteAtlas atlas = [] {
+        SpriteAtlas a;
+        AddDefaultSprites(a);
+        EXPECT_TRUE(a.Build(true));
+        return a;
+    }();
+    return atlas;
+}
+
+const GlyphAtlas& Glyphs() {
+    static GlyphAtlas atlas = [] {
+        GlyphAtlas a;
+        std::string error;
+        EXPECT_TRUE(a.Build(kFont, GlyphAtlas::DefaultSizes(), &error)) << error;
+        return a;
+    }();
+    return atlas;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class WindowRender : public ::testing::TestWithParam<Driver> {
+protected:
+    void SetUp() override {
+        if (std::string(GetParam().video) == "x11" && !std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        setenv("SDL_VIDEODRIVER", GetParam().video, 1);
+    }
+    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+    void Open(int width = 540, int height = 960) {
+        WindowConfig config;
+        config.width = width;
+        config.height = height;
+        config.hidden = true;
+        config.vsync = false;
+        config.rendererDriver = GetParam().renderer;
+        WindowOpenResult opened = Window::Open(config);
+        ASSERT_TRUE(opened.window) << opened.error;
+        window = std::move(opened.window);
+        std::string error;
+        backend = SdlRenderBackend::Create(*window, Sprites(), Glyphs(), &error);
+        ASSERT_TRUE(backend) << error;
+    }
+
+    void Read() {
+        std::string error;
+        ASSERT_TRUE(backend->ReadField(pixels, w, h, &error)) << error;
+    }
+    // Pixel of the field at a screen point (origin bottom-left), in field pixels.
+    Rgb At(float sx, float sy) const {
+        float scale = static_cast<float>(h) / 960.0f;
+        int x = static_cast<int>(sx * scale), y = h - 1 - static_cast<int>(sy * scale);
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static bool Near(Rgb a, Rgb b, int tol = 6) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<SdlRenderBackend> backend;
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+};
+
+// Background, a red sprite at a world place, and a yellow label in the interface.
+void FillScene(RenderList& list, Camera& cam) {
+    cam.orthographicSize = 8;
+    cam.backgroundColor = {0.1f, 0.2f, 0.6f, 1};
+    SpriteDraw sq;
+    sq.sprite = Sprites().Find("white");
+    sq.position = {2, 3};            // 60 px per unit: screen (390, 660)
+    sq.size = {1, 1};                // 60 x 60 px
+    sq.color = {1, 0, 0, 1};
+    list.Add(sq);
+    TextDraw label;
+    label.space = Space::Interface;
+    label.position = {100, 100};
+    label.size = 48;
+    label.color = {1, 1, 0, 1};
+    label.align = HAlign::Left;
+    list.Add(label, "888");
+}
+
+TEST_P(WindowRender, BackgroundSpriteAndTextPixelsAreWhereExpected) {
+    Open();
+    ASSERT_EQ(w, 0); // not read yet
+    RenderList list;
+    Camera cam;
+    FillScene(list, cam);
+    backend->Render(list, cam);
+    Read();
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    EXPECT_TRUE(Near(At(20, 900), {26, 51, 153})) << At(20, 900).r;
+    EXPECT_TRUE(Near(At(390, 660), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(365, 635), {255, 0, 0}));  // inside near the corner
+    EXPECT_TRUE(Near(At(425, 660), {26, 51, 153})); // just right of it
+    // Yellow text pixels in the label's box, none elsewhere.
+    int yellow = 0;
+    for (int y = 100; y < 150; ++y)
+        for (int x = 100; x < 200; ++x) yellow += Near(At(x, y), {255, 255, 0}, 40);
+    EXPECT_GT(yellow, 100);
+    EXPECT_EQ(backend->stats().drawCalls, 2); // one run per texture
+    backend->Present();
+}
+
+TEST_P(WindowRender, ChangingLabelsEveryFrameRendersAndUploadsNothing) {
+    Open();
+    const RenderStats before = backend->stats();
+    RenderList list;
+    Camera cam;
+    for (int frame = 0; frame < 30; ++frame) {
+        list.Clear();
+        for (int i = 0; i < 20; ++i) {
+            TextDraw t;
+            t.position = {-3.0f + (i % 5) * 1.5f, -4.0f + (i / 5) * 2.0f};
+            t.size = 0.3f + 0.05f * i; // spans several faces
+            t.outline = i % 2 == 0;
+            t.shadow = i % 3 == 0;
+            list.Add(t, std::to_string(frame * 1000 + i) + " K");
+        }
+        backend->Render(list, cam);
+        backend->Present();
+    }
+    EXPECT_EQ(backend->stats().textureUploads, before.textureUploads);
+    EXPECT_EQ(backend->stats().glyphRenders, before.glyphRenders);
+    EXPECT_EQ(Glyphs().glyphRenders(), before.glyphRenders);
+    EXPECT_EQ(backend->stats().texts, 20);
+    EXPECT_GT(backend->stats().glyphs, 20 * 4);
+}
+
+TEST_P(WindowRender, FieldIsLetterboxedAndWindowPointsMapToScreenPoints) {
+    Open(960, 960); // wider than the field: bars left and right
+    FieldRect f = window->Field();
+    int ow = 0, oh = 0;
+    window->OutputSize(ow, oh);
+    EXPECT_EQ(f.h, oh);
+    EXPECT_EQ(f.w, (oh * 540 + 480) / 960);
+    EXPECT_EQ(f.x, (ow - f.w) / 2);
+
+    RenderList list;
+    Camera cam;
+    cam.backgroundColor = {0, 1, 0, 1};
+    SpriteDraw corner; // interface space: bottom-left origin in reference pixels
+    corner.sprite = Sprites().Find("white");
+    corner.space = Space::Interface;
+    corner.position = {20, 20};
+    corner.size = {40, 40};
+    corner.color = {1, 0, 1, 1};
+    list.Add(corner);
+    backend->Render(list, cam);
+
+    std::vector<std::uint8_t> all(static_cast<std::size_t>(ow) * oh * 4);
+    SDL_RenderSetViewport(window->sdlRenderer(), nullptr); // the whole window, bars included
+    ASSERT_EQ(SDL_RenderReadPixels(window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, all.data(), ow * 4), 0);
+    auto px = [&](int x, int y) { const std::uint8_t* p = &all[(static_cast<std::size_t>(y) * ow + x) * 4]; return Rgb{p[0], p[1], p[2]}; };
+    EXPECT_TRUE(Near(px(5, oh / 2), {0, 0, 0}));           // bar
+    EXPECT_TRUE(Near(px(ow - 5, oh / 2), {0, 0, 0}));      // bar
+    EXPECT_TRUE(Near(px(ow / 2, oh / 2), {0, 255, 0}));    // field
+    const float s = f.scale;
+    EXPECT_TRUE(Near(px(f.x + static_cast<int>(20 * s), oh - 1 - static_cast<int>(20 * s)), {255, 0, 255}));
+
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
+    Vec2 centre = window->WindowToScreen(ww * 0.5f, wh * 0.5f);
+    EXPECT_NEAR(centre.x, 270.0f, 1.0f);
+    EXPECT_NEAR(centre.y, 480.0f, 1.0f);
+    Vec2 topLeftOfField = window->NormalizedToScreen(static_cast<float>(f.x) / ow, 0.0f);
+    EXPECT_NEAR(topLeftOfField.x, 0.0f, 1.0f);
+    EXPECT_NEAR(topLeftOfField.y, 960.0f, 1.0f);
+    EXPECT_LT(window->WindowToScreen(1, 1).x, 0.0f);       // in the left bar
+}
+
+TEST_P(WindowRender, FadeOverlayCoversEverythingAndScreenshotIsAPng) {
+    Open();
+    RenderList list;
+    Camera cam;
+    FillScene(list, cam);
+    list.AddOverlay({0, 0, 0, 0.5f});
+    backend->Render(list, cam);
+    const std::string path = (std::filesystem::temp_directory_path() / "nf_render_shot.png").string();
+    std::string error;
+    ASSERT_TRUE(backend->SaveScreenshot(path, &error)) << error;
+    ASSERT_TRUE(ReadPng(path, pixels, w, h, &error)) << error;
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_TRUE(Near(At(390, 660), {128, 0, 0}, 8));    // red at half strength
+    EXPECT_TRUE(Near(At(20, 900), {13, 26, 77}, 8));
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(backend->SaveScreenshot("/nonexistent-dir/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowRender,
+                         ::testing::Values(Driver{"offscreen", ""}, Driver{"x11", "opengl"}),
+                         [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.video); });
+
+TEST(WindowOpen, NoDisplayIsAClearErrorNotACrash) {
+    const char* display = std::getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowOpenResult r = Window::Open(WindowConfig{});
+    unsetenv("SDL_VIDEODRIVER");
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_FALSE(r.window);
+    EXPECT_NE(r.error.find("no display was found"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("--headless"), std::string::npos) << r.error;
+}
+
+TEST(WindowOpen, UnknownRendererNamesTheOnesAvailable) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowConfig config;
+    config.hidden = true;
+    config.rendererDriver = "no-such-renderer";
+    WindowOpenResult r = Window::Open(config);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(r.window);
+    EXPECT_NE(r.error.find("no-such-renderer"), std::string::npos);
+    EXPECT_NE(r.error.find("software"), std::string::npos) << r.error;
+}
+
+} // namespace
+} // namespace nf
