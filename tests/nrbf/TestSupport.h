@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct RecordCase {
     std::function<std::vector<uint8_t>(std::span<const uint8_t>, bool& ok)> rewrite;
     std::function<nrbf::FieldLines()> fields;  // the value as name=value lines
 };
+
+// gtest prints a case by its name.
+inline void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 template <class R>
 RecordCase MakeCase(std::string name, std::vector<std::string> csharpValues, R value) {
