@@ -309,11 +309,27 @@ void Runtime::doLoadScene(int index) {
     loading_ = true;
     it->second(*this);
     loading_ = false;
-    // Every object of the scene exists before any of them wakes.
     std::vector<GameObject*> created;
     for (std::size_t i = firstNew; i < objects_.size(); ++i)
         if (!objects_[i]->parent_) created.push_back(objects_[i].get());
-    for (GameObject* o : created) refreshActive(o, true);
+    // Every object of the scene exists, and is active, before any of them
+    // wakes: a component looking for another in Awake finds it.
+    struct Walk {
+        static void Mark(GameObject* g, bool parentActive) {
+            g->activeInHierarchy_ = parentActive && g->activeSelf_;
+            for (GameObject* ch : g->children_) Mark(ch, g->activeInHierarchy_);
+        }
+        static void Wake(Runtime& r, GameObject* g) {
+            for (std::size_t i = 0; i < g->components_.size() && g->activeInHierarchy_; ++i)
+                r.callEnable(g->components_[i].get());
+            auto kids = g->children_;
+            for (GameObject* ch : kids)
+                if (ch->parent_ == g && ch->activeInHierarchy_) Wake(r, ch);
+        }
+    };
+    for (GameObject* o : created) Walk::Mark(o, true);
+    for (GameObject* o : created)
+        if (o->activeInHierarchy_ && !o->dead_) Walk::Wake(*this, o);
 }
 
 // ---------------------------------------------------------------- frames

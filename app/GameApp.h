@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/Options.h"
+
+namespace nf {
+
+// Runs the game as the options say; returns the process exit status.
+int RunGame(const Options& options);
+
+} // namespace nf

@@ -1,0 +1,118 @@
+// Data-file names and fields of the run spine's components.
+#include "game/core/GameManager.h"
+#include "game/core/InGameResources.h"
+#include "game/core/InGameSettings.h"
+#include "game/core/LevelController.h"
+#include "game/core/Loading.h"
+#include "game/core/World.h"
+#include "game/core/WorldBuilder.h"
+#include "game/economy/Coin.h"
+#include "game/player/Bullet_BasicShot.h"
+#include "game/player/Bullet_BlackHole.h"
+#include "game/player/Bullet_Boomerang.h"
+#include "game/player/Bullet_Homing_Missile.h"
+#include "game/player/Bullet_Rocket.h"
+#include "game/data/Prefabs.h"
+#include "game/data/Registry.h"
+#include "game/enemies/Enemy.h"
+#include "game/player/Ship.h"
+#include "game/spawning/BB_Spawner.h"
+
+namespace nf {
+
+namespace {
+
+void FillSettings(InGameSettings& s, FieldReader& r) {
+    r.get("incrementalMode", s.incrementalMode);
+    r.get("survivorMode", s.survivorMode);
+    r.get("coinsAreCollected", s.coinsAreCollected);
+    r.get("defaultTimeScale", s.defaultTimeScale);
+    r.get("initialEndLevelReward", s.initialEndLevelReward);
+    r.get("lerpMaxCursorForSpawners", s.lerpMaxCursorForSpawners);
+    r.get("videoMode", s.videoMode);
+    r.get("difficultyStepForVideo", s.difficultyStepForVideo);
+    r.get("hideGauge", s.hideGauge);
+    r.get("resetUpgradesWhenDefeat", s.resetUpgradesWhenDefeat);
+    r.get("saveAllShipOnSameLevel", s.saveAllShipOnSameLevel);
+    r.get("dontShowCoins", s.dontShowCoins);
+    r.get("buyShipMode", s.buyShipMode);
+    r.get("shipIsFreeNextWorld", s.shipIsFreeNextWorld);
+    r.get("cheatStartWave", s.cheatStartWave);
+    r.get("cheatStartWaveIndex", s.cheatStartWaveIndex);
+    r.get("forceWaveExactLevel", s.forceWaveExactLevel);
+    r.get("forced_Wave_Exact_Level", s.forced_Wave_Exact_Level);
+    r.get("forceWaveStartLevel", s.forceWaveStartLevel);
+    r.get("forced_Wave_Start_Level", s.forced_Wave_Start_Level);
+}
+
+void FillTheme(GraphicThemeSO& t, FieldReader& r) {
+    r.ref("BasicShotBullet", t.BasicShotBullet);
+    r.ref("RocketBullet", t.RocketBullet);
+    r.ref("BlackHoleBullet", t.BlackHoleBullet);
+    r.ref("BoomerangBullet", t.BoomerangBullet);
+    r.ref("HomingMissile", t.HomingMissile);
+    r.ref("enemy_Boss", t.enemy_Boss);
+    r.ref("enemy_Medium_MoveStop", t.enemy_Medium_MoveStop);
+    r.ref("enemy_Money_Bonus", t.enemy_Money_Bonus);
+    r.ref("enemy_Swarm_Oscillate_ForColumn", t.enemy_Swarm_Oscillate_ForColumn);
+    r.ref("enemy_Swarm_Oscillate_ForSnake", t.enemy_Swarm_Oscillate_ForSnake);
+    r.ref("enemy_Swarm_Oscillate_ForVX", t.enemy_Swarm_Oscillate_ForVX);
+    r.ref("enemy_Swarm_Squishy_ForCircular", t.enemy_Swarm_Squishy_ForCircular);
+    r.ref("enemy_Swarm_Vertical", t.enemy_Swarm_Vertical);
+    r.ref("enemy_Scatter_Tiny", t.enemy_Scatter_Tiny);
+    r.records<ShipFleet>("shipsPrefabs", t.shipsPrefabs,
+                         [](ShipFleet& f, FieldReader& fr) { fr.refs("shipsOfThisWorld", f.shipsOfThisWorld); });
+}
+
+void FillResources(InGameResources& c, FieldReader& r) {
+    r.records<SpawnerPrefab>("allSpawners", c.allSpawners, [](SpawnerPrefab& p, FieldReader& pr) {
+        pr.get("spawnerType", p.spawnerType);
+        pr.ref("spawnerPrefab", p.spawnerPrefab);
+    });
+    r.ref("particle_ExplosionShip", c.particle_ExplosionShip);
+    r.ref("particle_DamageBoss", c.particle_DamageBoss);
+    r.ref("particle_DamageBossBlackHole", c.particle_DamageBossBlackHole);
+    r.ref("particle_DestroyBullet", c.particle_DestroyBullet);
+    r.ref("particle_DestroyRocket", c.particle_DestroyRocket);
+    r.ref("particle_DestroyEnemy", c.particle_DestroyEnemy);
+    r.ref("particle_DestroyEnemyRocket", c.particle_DestroyEnemyRocket);
+    r.ref("particle_DestroyBoss", c.particle_DestroyBoss);
+    r.ref("particle_DestroyBonusMoney", c.particle_DestroyBonusMoney);
+    r.ref("particle_DestroyPlanet", c.particle_DestroyPlanet);
+    r.ref("particle_DestroyBonusMoneyMega", c.particle_DestroyBonusMoneyMega);
+    r.get("currentTheme", c.currentTheme);
+    r.get("testingShip", c.testingShip);
+    r.get("currentWorldForTest", c.currentWorldForTest);
+    r.records<GraphicThemeSO>("allGraphicThemes", c.allGraphicThemes, FillTheme);
+}
+
+void FillWorlds(WorldBuilder& w, FieldReader& r) {
+    r.records<WorldContainer>("worldContainers", w.worldContainers, [](WorldContainer& wc, FieldReader& cr) {
+        std::vector<StageSpawnerSO> stages;
+        cr.records<StageSpawnerSO>("worldStages", stages, [](StageSpawnerSO& s, FieldReader& sr) {
+            sr.get("levelStart", s.levelStart);
+            sr.get("incrementationWaveLevel", s.incrementationWaveLevel);
+            sr.records<WaveSpawnerConfig>("waveConfigs", s.waveConfigs, [](WaveSpawnerConfig& c, FieldReader& wr) {
+                wr.get("spawnerType", c.spawnerType);
+                wr.get("timeBeforeNextWave", c.timeBeforeNextWave);
+            });
+        });
+        for (auto& s : stages) wc.worldStages.push_back(std::make_shared<StageSpawnerSO>(std::move(s)));
+    });
+    r.ref("worldPrefab", w.worldPrefab);
+}
+
+} // namespace
+
+void RegisterCoreComponents() {
+    PrefabLoader::Register<LevelController>("LevelController", [](LevelController&, FieldReader&) {});
+    PrefabLoader::Register<GameManager>("GameManager",
+                                        [](GameManager& g, FieldReader& r) { r.ref("worldBuilder", g.worldBuilder); });
+    PrefabLoader::Register<InGameSettings>("InGameSettings", FillSettings);
+    PrefabLoader::Register<InGameResources>("InGameResources", FillResources);
+    PrefabLoader::Register<Loading>("Loading",
+                                    [](Loading& l, FieldReader& r) { r.get("temporaryTestingSave", l.temporaryTestingSave); });
+    PrefabLoader::Register<WorldBuilder>("WorldBuilder", FillWorlds);
+}
+
+} // namespace nf

@@ -1,0 +1,31 @@
+#include "game/core/GameSession.h"
+
+#include "game/core/Loading.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+
+namespace nf {
+
+GameSession::GameSession(const SessionConfig& config) : rt_(config.seed) {
+    Log::SetForced(config.forceLog);
+    std::string error;
+    if (!DataFolder::Use(config.dataDir.empty() ? DataFolder::DefaultPath() : config.dataDir, &error))
+        throw DataError(error);
+    Prefs::Open(DataFolder::File("prefs.json"));
+    if (config.analytics) Analytics::SetBackend(config.analytics);
+    else Analytics::SetBackend(std::make_shared<FileAnalytics>(DataFolder::File("analytics.jsonl")));
+    // A new launch: the progress keeper of an earlier session in this process is gone.
+    Loading::ForgetInstance();
+    content_.Load(rt_, config.assetsDir.empty() ? GameContent::DefaultAssetsDir() : config.assetsDir);
+    content_.RegisterScene(rt_);
+    rt_.LoadScene(GameContent::kGameScene);
+    content_.Validate(rt_);
+}
+
+GameSession::~GameSession() {
+    rt_.Shutdown();
+    Analytics::SetBackend(nullptr);
+}
+
+} // namespace nf

@@ -1,0 +1,50 @@
+// The scene's run controller: the run flag, the four run events and the
+// analytics progression events. A run ends once: after the first victory or
+// defeat of a run, later calls change nothing until StartGame begins a new one
+// (two enemies on the ground line in one frame must not lose the run twice,
+// and an enemy landing after the boss died must not turn a win into a loss).
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameEvent.h"
+
+namespace nf {
+
+class Level;
+
+class LevelController : public Behaviour<LevelController> {
+public:
+    static LevelController* instance() { return instance_.get(); }
+
+    static inline GameEvent<> OnVictory;
+    static inline GameEvent<> OnDefeat;
+    static inline GameEvent<> OnStartingGame;
+    static inline GameEvent<> OnStopGame;
+    static inline GameEvent<int> OnAddingOneLine;
+
+    bool gameStarted = false;
+    int numberOfMoves = 0;
+
+    void Awake() override;
+    void Start() override;
+    void StartGame();
+    void StopGame();
+    void TriggerVictory();
+    void TriggerDefeat();
+    void SetLevel(Level* level);
+    Level* GetLevel() const;
+    bool runEnded() const { return runEnded_; }
+
+    // "2.3" for world 2, stage 3.
+    static std::string ProgressionName();
+
+private:
+    void endRun(bool victory);
+    Ref<Level> currentLevel;
+    bool runEnded_ = false;
+    static inline Ref<LevelController> instance_;
+};
+
+} // namespace nf

@@ -1,0 +1,112 @@
+#include "game/core/Loading.h"
+
+#include <filesystem>
+
+#include "game/data/SaveRecords.h"
+#include "game/economy/UpgradesSaveFiles.h"
+#include "game/economy/UpgradesShipSaveFile.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/nrbf/SaveFile.h"
+
+namespace nf {
+
+namespace {
+nrbf::SaveFileOptions Options() {
+    nrbf::SaveFileOptions o;
+    // Save problems reach the player's terminal even with the log switched off.
+    o.log = [](const std::string& line) { Log::Notice(line); };
+    return o;
+}
+std::string PathOf(const std::string& saveName) { return DataFolder::File(saveName).string(); }
+} // namespace
+
+void Loading::Awake() {
+    Log::SetEnabled(false);
+    rt().time.targetFrameRate = 60;
+    if (instance_ && instance_.get() != this) {
+        rt().Destroy(gameObject());
+        return;
+    }
+    firstSession = true;
+    instance_ = this;
+    rt().time.targetFrameRate = 60;
+    rt().DontDestroyOnLoad(gameObject());
+    Load();
+}
+
+void Loading::Load() {
+    if (temporaryTestingSave) {
+        Log::Write("Create normal save /player_data.dat for testing purpose");
+        savedFileName = save01;
+        CreateNewSave(save01, 1, 1);
+        return;
+    }
+    if (std::filesystem::exists(PathOf(save02))) {
+        savedFileName = save02;
+        LoadSave(save02);
+        return;
+    }
+    if (std::filesystem::exists(PathOf(save01))) {
+        LoadSave(save01);
+        int world = currentWorld <= 1 ? 1 : 2;
+        savedFileName = save02;
+        CreateNewSave(save02, world, 1);
+        if (auto* u = rt().FindObjectOfType<UpgradesSaveFiles>()) u->ResetAllUpgrades();
+        if (auto* s = rt().FindObjectOfType<UpgradesShipSaveFile>()) s->ResetShipsData();
+        DeleteSave(save01);
+        return;
+    }
+    savedFileName = save02;
+    CreateNewSave(save02, 1, 1);
+}
+
+void Loading::CreateNewSave(const std::string& saveName, int _currentWorld, int _currentStage) {
+    Log::Write("CREATE NEW SAVE FILE..." + saveName);
+    PlayerData data;
+    data.currentStage = _currentStage;
+    data.currentWorld = _currentWorld;
+    currentStage = _currentStage;
+    currentWorld = _currentWorld;
+    // Creating is the one write that may make the file; it replaces it whole.
+    auto bytes = nrbf::Encode(data);
+    std::string error;
+    if (!WriteFileAtomically(PathOf(saveName), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             &error))
+        Log::Notice("Progress not saved: " + error);
+}
+
+void Loading::LoadSave(const std::string& saveName) {
+    Log::Write("Loading saved files... = " + saveName);
+    PlayerData data;
+    // A damaged file is moved aside and the progress starts again at 1.1.
+    nrbf::LoadOrCreate<PlayerData>(PathOf(saveName), data, [] { return PlayerData{1, 1}; }, Options());
+    currentStage = data.currentStage;
+    currentWorld = data.currentWorld;
+}
+
+void Loading::SaveData() {
+    Log::Write("Save Data = " + savedFileName);
+    PlayerData data;
+    data.currentStage = currentStage;
+    data.currentWorld = currentWorld;
+    nrbf::Save(PathOf(savedFileName), data, Options());
+}
+
+void Loading::DeleteSave(const std::string& dataName) { nrbf::Delete(PathOf(dataName), Options()); }
+
+void Loading::Deletedata() {
+    DeleteSave(save01);
+    DeleteSave(save02);
+}
+
+int Loading::GetWorldIndexToInstanciate() const {
+    // C#'s remainder keeps the sign of the dividend; so does C++'s.
+    int index = (currentWorld - 1) % numberOfWorlds;
+    Log::Write("*********Index World To Instantiate == " + std::to_string(index) + "*********");
+    return index;
+}
+
+} // namespace nf

@@ -1,3 +1,0 @@
-namespace nf {
-const char* GameVersion() { return "0.1.0"; }
-}

@@ -1,0 +1,68 @@
+// The content catalogue's records and data assets: worlds made of stages made of
+// waves, the spawner table, and the graphic themes with their ship fleets.
+// Filled from the data files under assets/ and never changed during play.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/data/Enums.h"
+#include "platform/engine/Entity.h"
+
+namespace nf {
+
+class BB_Spawner;
+class Enemy;
+class Ship;
+class Bullet_BasicShot;
+class Bullet_Rocket;
+class Bullet_BlackHole;
+class Bullet_Boomerang;
+class Bullet_Homing_Missile;
+
+struct SpawnerPrefab {
+    SpawnerType spawnerType = SpawnerType::Simp_01;
+    Ref<BB_Spawner> spawnerPrefab;
+};
+
+struct WaveSpawnerConfig {
+    SpawnerType spawnerType = SpawnerType::Simp_01;
+    float timeBeforeNextWave = 0; // seconds added after this wave before the next one
+};
+
+struct StageSpawnerSO {
+    int levelStart = 0;               // not read
+    int incrementationWaveLevel = 0;  // not read
+    std::vector<WaveSpawnerConfig> waveConfigs;
+};
+
+struct WorldContainer {
+    std::vector<std::shared_ptr<StageSpawnerSO>> worldStages; // entry 0 is never played
+};
+
+struct ShipFleet {
+    std::vector<Ref<Ship>> shipsOfThisWorld; // ordered by ship level
+};
+
+struct GraphicThemeSO {
+    Ref<Bullet_BasicShot> BasicShotBullet;
+    Ref<Bullet_Rocket> RocketBullet;
+    Ref<Bullet_BlackHole> BlackHoleBullet;
+    Ref<Bullet_Boomerang> BoomerangBullet;
+    Ref<Bullet_Homing_Missile> HomingMissile;
+    Ref<Enemy> enemy_Boss;
+    Ref<Enemy> enemy_Medium_MoveStop;
+    Ref<Enemy> enemy_Money_Bonus;
+    Ref<Enemy> enemy_Swarm_Oscillate_ForColumn;
+    Ref<Enemy> enemy_Swarm_Oscillate_ForSnake;
+    Ref<Enemy> enemy_Swarm_Oscillate_ForVX;
+    Ref<Enemy> enemy_Swarm_Squishy_ForCircular;
+    Ref<Enemy> enemy_Swarm_Vertical;
+    Ref<Enemy> enemy_Scatter_Tiny;
+    std::vector<ShipFleet> shipsPrefabs; // one fleet per world of the theme
+
+    // The template for an enemy kind; none for Money_Bonus, Tank and unknown values.
+    Enemy* GetEnemyWithType(EnemyType type) const;
+};
+
+} // namespace nf

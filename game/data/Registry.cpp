@@ -1,0 +1,13 @@
+#include "game/data/Registry.h"
+
+namespace nf {
+
+void RegisterAllComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterEngineComponents();
+    RegisterCoreComponents();
+}
+
+} // namespace nf

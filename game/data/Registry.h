@@ -1,0 +1,13 @@
+// Makes every component type known to the data files. Each subsystem keeps its
+// own registration function beside its code; this calls them all once.
+#pragma once
+
+namespace nf {
+
+void RegisterAllComponents();
+
+// One per subsystem folder.
+void RegisterEngineComponents();
+void RegisterCoreComponents();
+
+} // namespace nf
