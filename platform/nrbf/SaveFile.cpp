@@ -118,8 +118,8 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string
         ok = false;
     }
     if (ok) {
-        // One byte more than allowed shows a file that grew since fstat.
-        bytes.resize(kMaxSaveFileBytes + 1);
+        // One byte more than fstat said shows a file that grew meanwhile.
+        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
         std::size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -131,8 +131,8 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
-        if (ok && done > kMaxSaveFileBytes) {
-            error = "it is larger than " + std::to_string(kMaxSaveFileBytes) + " bytes";
+        if (ok && done > static_cast<std::size_t>(st.st_size)) {
+            error = "it changed while being read";
             ok = false;
         }
         bytes.resize(done);
