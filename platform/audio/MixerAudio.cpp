@@ -1,0 +1,155 @@
+#include "platform/audio/MixerAudio.h"
+
+#include "platform/audio/Pitch.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace nf {
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(int frequency, int bufferFrames, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    return std::unique_ptr<MixerAudio>(new MixerAudio(freq, format, channels));
+}
+
+MixerAudio::MixerAudio(int frequency, std::uint16_t format, int channels)
+    : frequency_(frequency), format_(format), deviceChannels_(channels) {
+    ChannelsNeeded(16);
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, copy] : cache_) FreeCopy(copy);
+    cache_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string MixerAudio::BackendName() const {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return std::string("SDL_mixer on ") + (driver ? driver : "?");
+}
+
+void MixerAudio::ChannelsNeeded(int count) {
+    if (count > allocatedChannels_) {
+        allocatedChannels_ = std::max({count, allocatedChannels_ * 2, 16});
+        Mix_AllocateChannels(allocatedChannels_);
+    }
+    if (static_cast<int>(started_.size()) < allocatedChannels_)
+        started_.resize(static_cast<std::size_t>(allocatedChannels_), nullptr);
+}
+
+void MixerAudio::FreeCopy(Copy& copy) {
+    // Freeing a chunk halts any channel still playing it.
+    if (copy.chunk) Mix_FreeChunk(copy.chunk);
+    for (const Copy*& c : started_)
+        if (c == &copy) c = nullptr;
+    copy.chunk = nullptr;
+}
+
+bool MixerAudio::InUse(const Copy& copy) const {
+    for (std::size_t ch = 0; ch < started_.size(); ++ch)
+        if (started_[ch] == &copy && Mix_Playing(static_cast<int>(ch))) return true;
+    return false;
+}
+
+void MixerAudio::EvictOne() {
+    auto victim = cache_.end();
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (InUse(it->second)) continue;
+        if (victim == cache_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+    }
+    if (victim == cache_.end()) return;  // everything is playing: keep them all for now
+    FreeCopy(victim->second);
+    cache_.erase(victim);
+}
+
+MixerAudio::Copy* MixerAudio::GetCopy(ClipId clipId, int pitchKey) {
+    Key key{clipId.value, pitchKey};
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUse = ++useCounter_;
+        return &it->second;
+    }
+    const AudioClip& clip = *Clip(clipId);
+    std::vector<float> samples = Resample(clip.samples, pitchKey);
+    if (samples.empty()) samples.push_back(0.0f);
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(deviceChannels_),
+                          frequency_) < 0)
+        return nullptr;
+    const std::size_t bytes = samples.size() * sizeof(float);
+    Copy copy;
+    copy.data.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(copy.data.data(), samples.data(), bytes);
+    cvt.buf = copy.data.data();
+    cvt.len = static_cast<int>(bytes);
+    std::size_t outBytes = bytes;
+    if (cvt.needed) {
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        outBytes = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    copy.data.resize(outBytes);
+    copy.data.shrink_to_fit();
+    copy.chunk = Mix_QuickLoad_RAW(copy.data.data(), static_cast<Uint32>(copy.data.size()));
+    if (!copy.chunk) return nullptr;
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format_) / 8) * deviceChannels_;
+    copy.seconds = static_cast<double>(copy.data.size() / static_cast<std::size_t>(frameBytes)) / frequency_;
+    copy.lastUse = ++useCounter_;
+
+    if (static_cast<int>(cache_.size()) >= kMaxCachedCopies) EvictOne();
+    // std::map keeps element addresses stable, and the chunk points into copy.data's
+    // heap buffer, which moving the vector keeps.
+    return &cache_.emplace(key, std::move(copy)).first->second;
+}
+
+void MixerAudio::StartChannel(int channel, ClipId clip, int pitchKey, float volume) {
+    Copy* copy = GetCopy(clip, pitchKey);
+    if (!copy) return;
+    Mix_Volume(channel, static_cast<int>(EffectiveVolume(volume) * MIX_MAX_VOLUME + 0.5f));
+    // On a given channel this halts what was playing there first.
+    Mix_PlayChannel(channel, copy->chunk, 0);
+    started_[static_cast<std::size_t>(channel)] = copy;
+}
+
+void MixerAudio::StopChannel(int channel) { Mix_HaltChannel(channel); }
+
+bool MixerAudio::ChannelPlaying(int channel) const { return Mix_Playing(channel) != 0; }
+
+double MixerAudio::DeviceLength(SourceId source) const {
+    if (!IsSource(source)) return 0.0;
+    const Copy* c = started_[static_cast<std::size_t>(source.index)];
+    return c ? c->seconds : 0.0;
+}
+
+void MixerAudio::MuteChanged() {
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        Mix_Volume(ch, static_cast<int>(EffectiveVolume(SourceVolume(ch)) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void MixerAudio::ClipChanged(ClipId clip) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->first.first == clip.value) {
+            FreeCopy(it->second);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace nf

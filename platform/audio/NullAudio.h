@@ -1,0 +1,51 @@
+// The silent backend: plays nothing, but keeps a record of every request and
+// a clock (advanced by Update) so that tests can see which clip played on
+// which source at which pitch, and until when each source is busy.
+#pragma once
+
+#include "platform/audio/Audio.h"
+
+namespace nf {
+
+struct PlayRecord {
+    std::string clip;
+    float pitch = 1.0f;   // as played (clamped, rounded to hundredths)
+    float volume = 1.0f;  // as requested, before muting
+    bool muted = false;
+    SourceId source;
+    double start = 0.0;   // clock time of the request
+    double end = 0.0;     // when it ends or ended: start + length, or when cut off or stopped
+    bool cut = false;     // ended early by a new request on the same source, or by Stop
+};
+
+class NullAudio final : public Audio {
+public:
+    NullAudio() = default;
+
+    void Update(double unscaledDt) override { if (unscaledDt > 0) now_ += unscaledDt; }
+    bool IsSilent() const override { return true; }
+    std::string BackendName() const override { return "null"; }
+
+    double Now() const { return now_; }
+    // Clock time until which `source` plays; at or before Now() when idle.
+    double PlayingUntil(SourceId source) const;
+    const std::vector<PlayRecord>& Played() const { return played_; }
+    // Records of one source, oldest first.
+    std::vector<PlayRecord> PlayedOn(SourceId source) const;
+    void ClearPlayed() { played_.clear(); current_.assign(current_.size(), -1); }
+
+protected:
+    void StartChannel(int channel, ClipId clip, int pitchKey, float volume) override;
+    void StopChannel(int channel) override;
+    bool ChannelPlaying(int channel) const override;
+    void ChannelsNeeded(int count) override;
+
+private:
+    void EndCurrent(int channel);
+
+    double now_ = 0.0;
+    std::vector<PlayRecord> played_;
+    std::vector<long> current_;  // per channel: index in played_ of what it plays, or -1
+};
+
+} // namespace nf

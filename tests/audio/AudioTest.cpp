@@ -1,0 +1,261 @@
+#include "platform/audio/Audio.h"
+#include "platform/audio/GameClips.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/audio/NullAudio.h"
+#include "platform/audio/Pitch.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+using namespace nf;
+
+namespace {
+
+AudioClip Sine(std::string name, double seconds, float hz, int rate = 44100) {
+    AudioClip c{std::move(name), rate, {}};
+    c.samples.resize(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < c.samples.size(); ++i)
+        c.samples[i] = 0.5f * std::sin(6.2831853f * hz * static_cast<float>(i) / rate);
+    return c;
+}
+
+int ZeroCrossings(const std::vector<float>& s) {
+    int n = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++n;
+    return n;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+} // namespace
+
+TEST(Pitch, ResamplingShortensAndRaises) {
+    AudioClip c = Sine("a", 1.0, 220);
+    struct Case { float pitch; std::size_t length; };
+    for (Case k : {Case{1.0f, 44100}, Case{2.0f, 22050}, Case{0.5f, 88200}, Case{4.0f, 11025}}) {
+        std::vector<float> r = Resample(c.samples, PitchKey(k.pitch));
+        EXPECT_EQ(r.size(), k.length) << k.pitch;
+        EXPECT_EQ(ResampledLength(c.samples.size(), PitchKey(k.pitch)), k.length);
+        // Same number of waves in a copy 1/pitch as long: the pitch went up.
+        EXPECT_NEAR(ZeroCrossings(r), ZeroCrossings(c.samples), 2) << k.pitch;
+    }
+    EXPECT_EQ(PitchKey(1.234f), 123);
+    EXPECT_EQ(PitchKey(0.0f), PitchKey(kMinPitch));
+    EXPECT_EQ(PitchKey(-3.0f), PitchKey(kMinPitch));
+    EXPECT_EQ(PitchKey(NAN), PitchKey(kMinPitch));
+    EXPECT_EQ(PitchKey(1e9f), PitchKey(kMaxPitch));
+}
+
+TEST(NullAudio, APlayCutsOffItsOwnSourceOnly) {
+    NullAudio audio;
+    ClipId longClip = audio.AddClip(Sine("long", 1.0, 330));
+    ClipId shortClip = audio.AddClip(Sine("short", 0.25, 660));
+    SourceId a = audio.CreateSource(), b = audio.CreateSource();
+    audio.Play(a, longClip);
+    audio.Play(b, longClip);
+    audio.Update(0.1);
+    audio.Play(a, shortClip);  // cuts the long clip on a only
+    EXPECT_TRUE(audio.IsPlaying(a));
+    EXPECT_TRUE(audio.IsPlaying(b));
+    std::vector<PlayRecord> onA = audio.PlayedOn(a), onB = audio.PlayedOn(b);
+    ASSERT_EQ(onA.size(), 2u);
+    ASSERT_EQ(onB.size(), 1u);
+    EXPECT_TRUE(onA[0].cut);
+    EXPECT_DOUBLE_EQ(onA[0].end, 0.1);
+    EXPECT_EQ(onA[1].clip, "short");
+    EXPECT_DOUBLE_EQ(audio.PlayingUntil(a), 0.35);
+    EXPECT_FALSE(onB[0].cut);
+    EXPECT_DOUBLE_EQ(audio.PlayingUntil(b), 1.0);
+
+    audio.Update(0.3);
+    EXPECT_FALSE(audio.IsPlaying(a));
+    EXPECT_TRUE(audio.IsPlaying(b));
+    audio.Update(0.6);
+    EXPECT_FALSE(audio.IsPlaying(b));
+    EXPECT_FALSE(audio.PlayedOn(b)[0].cut);
+
+    // Two requests in one frame: only the second is heard.
+    audio.Play(a, longClip);
+    audio.Play(a, shortClip);
+    std::vector<PlayRecord> now = audio.PlayedOn(a);
+    EXPECT_EQ(now[now.size() - 2].end, now[now.size() - 2].start);
+    EXPECT_EQ(now.back().clip, "short");
+}
+
+TEST(NullAudio, PitchSetsThePlayedLength) {
+    NullAudio audio;
+    ClipId clip = audio.AddClip(Sine("plop", 0.5, 440));
+    SourceId s = audio.CreateSource();
+    struct Case { float pitch; double seconds; float played; };
+    // 0.5 + 0 × 0.05 and 0.5 + 10 × 0.05: the plop pitches of the item-destroyed sound.
+    for (Case k : {Case{1.0f, 0.5, 1.0f}, Case{2.0f, 0.25, 2.0f}, Case{0.5f, 1.0, 0.5f}, Case{0.5f + 10 * 0.05f, 0.5, 1.0f},
+                   Case{0.0f, 10.0, 0.05f}}) {
+        audio.Play(s, clip, k.pitch);
+        EXPECT_NEAR(audio.PlayingUntil(s) - audio.Now(), k.seconds, 1e-4) << k.pitch;
+        EXPECT_NEAR(audio.LastPlayLength(s), k.seconds, 1e-4);
+        EXPECT_FLOAT_EQ(audio.Played().back().pitch, k.played);
+        audio.Update(20.0);
+    }
+}
+
+TEST(NullAudio, SourcesClipsAndMute) {
+    NullAudio audio;
+    ClipId clip = audio.AddClip(Sine("x", 0.5, 440));
+    EXPECT_EQ(audio.FindClip("x"), clip);
+    EXPECT_FALSE(audio.FindClip("nope").valid());
+    EXPECT_EQ(audio.AddClip(Sine("x", 1.0, 220)), clip);  // same name: replaced
+    EXPECT_EQ(audio.ClipCount(), 1);
+
+    SourceId old = audio.CreateSource();
+    audio.Play(old, clip);
+    audio.DestroySource(old);
+    EXPECT_FALSE(audio.IsSource(old));
+    SourceId fresh = audio.CreateSource();  // same channel, new id
+    EXPECT_EQ(fresh.index, old.index);
+    EXPECT_FALSE(audio.IsPlaying(fresh));
+    audio.Play(old, clip);
+    audio.Stop(old);
+    EXPECT_FALSE(audio.IsPlaying(fresh));
+    EXPECT_TRUE(audio.PlayedOn(fresh).empty());
+    audio.Play(fresh, ClipId{42});  // no such clip
+    EXPECT_TRUE(audio.PlayedOn(fresh).empty());
+
+    audio.ToggleMute();
+    audio.Play(fresh, clip, 1.0f, 0.7f);
+    EXPECT_TRUE(audio.Played().back().muted);
+    EXPECT_FLOAT_EQ(audio.Played().back().volume, 0.7f);
+    audio.Stop(fresh);
+    EXPECT_TRUE(audio.Played().back().cut);
+    EXPECT_FALSE(audio.IsPlaying(fresh));
+}
+
+TEST(OpenAudio, HeadlessIsSilentWithoutAWord) {
+    int lines = 0;
+    std::unique_ptr<Audio> audio = OpenAudio({.headless = true, .log = [&](const std::string&) { ++lines; }});
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->IsSilent());
+    EXPECT_EQ(lines, 0);
+}
+
+TEST(OpenAudio, NoDeviceRunsSilentAndSaysSoOnce) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    std::vector<std::string> lines;
+    std::unique_ptr<Audio> audio = OpenAudio({.log = [&](const std::string& l) { lines.push_back(l); }});
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->IsSilent());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("runs silent"), std::string::npos) << lines[0];
+    // Everything still works, silently.
+    AddGameClips(*audio);
+    SourceId s = audio->CreateSource();
+    audio->Play(s, audio->FindClip("sound_shot"));
+    EXPECT_TRUE(audio->IsPlaying(s));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+// The real mixer on SDL's dummy driver, which consumes sound without a sound card.
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        mixer_ = MixerAudio::Open(44100, 512, &error);
+        if (!mixer_) GTEST_SKIP() << "SDL's dummy audio driver did not open: " << error;
+    }
+    void TearDown() override { mixer_.reset(); }
+
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+    std::unique_ptr<MixerAudio> mixer_;
+};
+
+TEST_F(MixerAudioTest, OneChannelPerSourceAndCutsOnlyItsOwn) {
+    MixerAudio& audio = *mixer_;
+    EXPECT_FALSE(audio.IsSilent());
+    EXPECT_NE(audio.BackendName().find("dummy"), std::string::npos);
+    ClipId longClip = audio.AddClip(Sine("long", 2.0, 330));
+    ClipId shortClip = audio.AddClip(Sine("short", 0.1, 660));
+    std::vector<SourceId> sources;
+    for (int i = 0; i < 20; ++i) sources.push_back(audio.CreateSource());  // more than the mixer's default 8
+    for (SourceId s : sources) audio.Play(s, longClip);
+    for (SourceId s : sources) EXPECT_TRUE(audio.IsPlaying(s));
+    audio.Play(sources[3], shortClip);
+    EXPECT_NEAR(audio.DeviceLength(sources[3]), 0.1, 1e-3);
+    EXPECT_NEAR(audio.DeviceLength(sources[4]), 2.0, 1e-3);
+    // The short clip ends on its source while the others still play the long one.
+    auto start = std::chrono::steady_clock::now();
+    while (audio.IsPlaying(sources[3]) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(audio.IsPlaying(sources[3]));
+    for (int i : {0, 4, 19}) EXPECT_TRUE(audio.IsPlaying(sources[static_cast<std::size_t>(i)])) << i;
+    audio.Stop(sources[0]);
+    EXPECT_FALSE(audio.IsPlaying(sources[0]));
+    EXPECT_TRUE(audio.IsPlaying(sources[1]));
+}
+
+TEST_F(MixerAudioTest, PitchResamplesAndCachesTheCopies) {
+    MixerAudio& audio = *mixer_;
+    ClipId clip = audio.AddClip(Sine("tone", 0.4, 440));
+    SourceId s = audio.CreateSource();
+    audio.Play(s, clip, 1.0f);
+    double normal = audio.DeviceLength(s);
+    EXPECT_NEAR(normal, 0.4, 1e-3);
+    audio.Play(s, clip, 2.0f);
+    EXPECT_NEAR(audio.DeviceLength(s), normal / 2, 1e-3);
+    audio.Play(s, clip, 0.5f);
+    EXPECT_NEAR(audio.DeviceLength(s), normal * 2, 1e-3);
+    EXPECT_EQ(audio.CachedCopies(), 3);
+    audio.Play(s, clip, 2.0f);
+    audio.Play(s, clip, 2.001f);  // rounds to the same copy
+    EXPECT_EQ(audio.CachedCopies(), 3);
+    // Replacing the clip drops its copies.
+    audio.AddClip(Sine("tone", 0.2, 880));
+    EXPECT_EQ(audio.CachedCopies(), 0);
+    audio.Play(s, clip, 1.0f);
+    EXPECT_NEAR(audio.DeviceLength(s), 0.2, 1e-3);
+
+    // The cache stays bounded however many pitches are asked for.
+    for (int i = 0; i < MixerAudio::kMaxCachedCopies + 40; ++i) audio.Play(s, clip, 0.5f + i * 0.01f);
+    EXPECT_LE(audio.CachedCopies(), MixerAudio::kMaxCachedCopies);
+    EXPECT_TRUE(audio.IsPlaying(s));
+}
+
+TEST_F(MixerAudioTest, MuteSilencesEveryChannelAndUnmuteRestoresVolumes) {
+    MixerAudio& audio = *mixer_;
+    AddGameClips(audio);
+    SourceId a = audio.CreateSource(), b = audio.CreateSource();
+    audio.Play(a, audio.FindClip("sound_victory"), 1.0f, 0.5f);
+    audio.Play(b, audio.FindClip("sound_destroyBoss"), 1.0f, 1.0f);
+    EXPECT_EQ(Mix_Volume(a.index, -1), 64);
+    audio.SetMuted(true);
+    EXPECT_EQ(Mix_Volume(a.index, -1), 0);
+    EXPECT_EQ(Mix_Volume(b.index, -1), 0);
+    audio.Play(a, audio.FindClip("sound_Coins"), 1.0f, 0.5f);
+    EXPECT_EQ(Mix_Volume(a.index, -1), 0);
+    audio.SetMuted(false);
+    EXPECT_EQ(Mix_Volume(a.index, -1), 64);
+    EXPECT_EQ(Mix_Volume(b.index, -1), MIX_MAX_VOLUME);
+}
