@@ -99,17 +99,17 @@ void GameObject::SetUp(Vec3 dir) {
     SetRotation(Quat::LookRotation(Vec3::forward(), Vec3{dir.x, dir.y, 0}));
 }
 
-void GameObject::Translate(Vec3 delta, Space space) {
-    if (space == Space::World) {
+void GameObject::Translate(Vec3 delta, TransformSpace space) {
+    if (space == TransformSpace::World) {
         SetPosition(position() + delta);
     } else {
         SetPosition(position() + rotation() * delta);
     }
 }
 
-void GameObject::Rotate(Vec3 e, Space space) {
+void GameObject::Rotate(Vec3 e, TransformSpace space) {
     Quat q = Quat::Euler(e.x, e.y, e.z);
-    if (space == Space::Self) {
+    if (space == TransformSpace::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
     } else {
         SetRotation((q * rotation()).Normalized());

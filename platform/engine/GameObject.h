@@ -18,7 +18,7 @@ namespace nf {
 
 class Runtime;
 
-enum class Space { Self, World };
+enum class TransformSpace { Self, World };
 
 class GameObject final : public Entity {
 public:
@@ -67,8 +67,8 @@ public:
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     // Turns the object about z so that its up axis points along `dir` (x, y).
     void SetUp(Vec3 dir);
-    void Translate(Vec3 delta, Space space = Space::Self);
-    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    void Translate(Vec3 delta, TransformSpace space = TransformSpace::Self);
+    void Rotate(Vec3 eulerDegrees, TransformSpace space = TransformSpace::Self);
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
