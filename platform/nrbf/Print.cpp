@@ -1,9 +1,19 @@
 #include "platform/nrbf/Print.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace nf::nrbf {
+
+namespace {
+// The shortest text that reads back to the same value.
+template <class F>
+std::string Shortest(F value) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : "?";
+}
+}  // namespace
 
 std::string PrimitiveText(PrimitiveType type, uint64_t bits) {
     switch (type) {
@@ -20,16 +30,12 @@ std::string PrimitiveText(PrimitiveType type, uint64_t bits) {
             float f;
             uint32_t b = static_cast<uint32_t>(bits);
             std::memcpy(&f, &b, sizeof f);
-            char text[32];
-            std::snprintf(text, sizeof text, "%.9g", f);
-            return text;
+            return Shortest(f);
         }
         case PrimitiveType::Double: {
             double d;
             std::memcpy(&d, &bits, sizeof d);
-            char text[32];
-            std::snprintf(text, sizeof text, "%.17g", d);
-            return text;
+            return Shortest(d);
         }
     }
     return std::to_string(bits);

@@ -14,7 +14,7 @@ using FieldLines = std::vector<std::pair<std::string, std::string>>;
 
 FieldLines PrintFields(const ClassInfo& cls, const void* record);
 
-// A primitive value as text: decimal integers, "true"/"false", round-trip floats.
+// A primitive value as text: decimal integers, "true"/"false", shortest round-trip floats.
 std::string PrimitiveText(PrimitiveType type, uint64_t bits);
 
 }  // namespace nf::nrbf

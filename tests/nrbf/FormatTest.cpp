@@ -88,3 +88,48 @@ TEST(Format, ExtremeValuesRoundTrip) {
 
 }  // namespace
 }  // namespace nf::test
+
+namespace nf::test {
+namespace {
+
+// Every primitive type the writer and reader know, at its extremes.
+struct AllPrimitives {
+    bool b = true;
+    uint8_t u8 = 255;
+    int8_t i8 = -128;
+    int16_t i16 = -32768;
+    uint16_t u16 = 65535;
+    int32_t i32 = INT32_MIN;
+    uint32_t u32 = UINT32_MAX;
+    int64_t i64 = INT64_MIN;
+    uint64_t u64 = UINT64_MAX;
+    float f = -1.5e-38f;
+    double d = 6.02214076e23;
+    bool operator==(const AllPrimitives&) const = default;
+    static const nrbf::ClassInfo& Class() {
+        using R = AllPrimitives;
+        static const nrbf::ClassInfo info{
+            "AllPrimitives", "Tests",
+            {nrbf::Field("b", &R::b), nrbf::Field("u8", &R::u8), nrbf::Field("i8", &R::i8), nrbf::Field("i16", &R::i16),
+             nrbf::Field("u16", &R::u16), nrbf::Field("i32", &R::i32), nrbf::Field("u32", &R::u32),
+             nrbf::Field("i64", &R::i64), nrbf::Field("u64", &R::u64), nrbf::Field("f", &R::f),
+             nrbf::Field("d", &R::d)}};
+        return info;
+    }
+};
+
+TEST(Format, EveryPrimitiveTypeRoundTrips) {
+    AllPrimitives all;
+    AllPrimitives got{false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    nrbf::ReadResult r = nrbf::Decode(nrbf::Encode(all), got);
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(got, all);
+    nrbf::FieldLines lines = nrbf::PrintFields(AllPrimitives::Class(), &all);
+    EXPECT_EQ(lines[1].second, "255");
+    EXPECT_EQ(lines[7].second, "-9223372036854775808");
+    EXPECT_EQ(lines[8].second, "18446744073709551615");
+    EXPECT_EQ(lines[10].second, "6.02214076e+23");
+}
+
+}  // namespace
+}  // namespace nf::test
