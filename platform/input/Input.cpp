@@ -1,0 +1,116 @@
+#include "platform/input/Input.h"
+
+#include <SDL_mouse.h>
+#include <SDL_touch.h>
+
+namespace nf {
+
+ScreenMapper LetterboxMapper(float offsetX, float offsetY, float scale, float screenHeight) {
+    const float s = scale > 0 ? scale : 1.0f;
+    return [=](Vec2 w) { return Vec2{(w.x - offsetX) / s, screenHeight - (w.y - offsetY) / s}; };
+}
+
+Input::Input() { SetScreenMapper(nullptr); }
+
+void Input::SetWindowSize(int width, int height) {
+    if (width > 0) windowWidth_ = width;
+    if (height > 0) windowHeight_ = height;
+}
+
+void Input::SetScreenMapper(ScreenMapper mapper) { mapper_ = std::move(mapper); }
+
+Vec2 Input::WindowToScreen(Vec2 w) const {
+    if (mapper_) return mapper_(w);
+    return {w.x, static_cast<float>(windowHeight_) - w.y};
+}
+
+void Input::BeginFrame() {
+    pressed_.clear();
+    released_.clear();
+    mousePressed_ = mouseReleased_ = 0;
+}
+
+void Input::KeyDown(SDL_Keycode key) {
+    if (held_.insert(key).second) pressed_.insert(key);
+}
+
+void Input::KeyUp(SDL_Keycode key) {
+    if (held_.erase(key)) released_.insert(key);
+}
+
+void Input::MouseButton(int button, bool down, Vec2 screen) {
+    if (button <= 0 || button >= 32) return;
+    const unsigned bit = 1u << button;
+    if (down) {
+        if (!(mouseHeld_ & bit)) mousePressed_ |= bit;
+        mouseHeld_ |= bit;
+    } else {
+        if (mouseHeld_ & bit) mouseReleased_ |= bit;
+        mouseHeld_ &= ~bit;
+    }
+    if (button == SDL_BUTTON_LEFT) {
+        if (down)
+            fingers_.Press(PointerKey::Mouse(), screen, 0, true);
+        else
+            fingers_.Release(PointerKey::Mouse(), screen);
+    }
+}
+
+void Input::LoseFocus() {
+    // Nothing stays pressed while the game cannot see it being released.
+    fingers_.ReleaseAll();
+    for (SDL_Keycode key : held_) released_.insert(key);
+    held_.clear();
+    mouseReleased_ |= mouseHeld_;
+    mouseHeld_ = 0;
+    modifiers_ = 0;
+}
+
+bool Input::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        modifiers_ = e.key.keysym.mod;
+        if (!e.key.repeat) KeyDown(e.key.keysym.sym);
+        return true;
+    case SDL_KEYUP:
+        modifiers_ = e.key.keysym.mod;
+        KeyUp(e.key.keysym.sym);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // a touch, handled as one
+        mousePosition_ = WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        fingers_.Move(PointerKey::Mouse(), mousePosition_);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+        mousePosition_ = WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        MouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, mousePosition_);
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // a click, handled as one
+        Vec2 screen = WindowToScreen({e.tfinger.x * static_cast<float>(windowWidth_),
+                                      e.tfinger.y * static_cast<float>(windowHeight_)});
+        PointerKey key = PointerKey::Touch(e.tfinger.touchId, e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+            fingers_.Press(key, screen);
+        else if (e.type == SDL_FINGERMOTION)
+            fingers_.Move(key, screen);
+        else
+            fingers_.Release(key, screen);
+        return true;
+    }
+    case SDL_WINDOWEVENT:
+        // Looked at, and left for the window and the pause logic too.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            SetWindowSize(e.window.data1, e.window.data2);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus();
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace nf
