@@ -6,7 +6,9 @@
 // and kerning and emitting quads, so a label whose text changes every frame
 // costs no font rendering and no texture upload.
 //
-// Glyph bitmaps are white with coverage in alpha: the label's colour tints them.
+// Plain glyph bitmaps are white with coverage in alpha: the label's colour
+// tints them. Outlined ones are the white letter over a black rim, in one
+// bitmap, so the tint colours the letter and leaves the rim black.
 #pragma once
 
 #include "platform/render/RenderList.h"
@@ -23,7 +25,7 @@ struct Glyph {
     bool present = false;
     // Plain bitmap: atlas rect and offset of its top-left from the pen at the baseline (y down).
     std::int16_t x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0;
-    // Outlined bitmap, same convention.
+    // Outlined bitmap (letter and rim together), same convention.
     std::int16_t outX = 0, outY = 0, outW = 0, outH = 0, outOx = 0, outOy = 0;
     float advance = 0;
 };

@@ -60,8 +60,7 @@ struct TextDraw {
     Color color = Color::white();
     HAlign align = HAlign::Center;
     VAlign valign = VAlign::Middle;
-    bool outline = false;     // dark rim for numbers on busy backgrounds
-    Color outlineColor{0, 0, 0, 0.85f};
+    bool outline = false;     // black rim for numbers on busy backgrounds
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.6f};
     std::int16_t layer = 0;

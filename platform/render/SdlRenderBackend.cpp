@@ -95,14 +95,22 @@ void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
     stats_.overlays = static_cast<int>(list.overlays().size());
     ++stats_.frames;
 
+    int ow = 0, oh = 0;
+    window_.OutputSize(ow, oh);
+    const SDL_Color bg = ToSdl(camera.backgroundColor);
+    const bool bars = field.x > 0 || field.y > 0 || field.w < ow || field.h < oh;
     SDL_RenderSetViewport(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (bars) SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    else SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(r);
     SDL_Rect viewport{field.x, field.y, field.w, field.h};
     SDL_RenderSetViewport(r, &viewport);
-    SDL_Color bg = ToSdl(camera.backgroundColor);
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(r, nullptr);
+    if (bars) {
+        // Filling a rectangle costs a pass over the field; only needed beside bars.
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(r, nullptr);
+    }
 
     Frame f;
     f.fieldW = static_cast<float>(field.w);
@@ -122,6 +130,7 @@ void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
     }
     Flush();
 
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const OverlayDraw& o : list.overlays()) {
         SDL_Color c = ToSdl(o.color);
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
@@ -179,7 +188,13 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
 
     const float amount = mathf::Clamp01(d.fillAmount);
     switch (d.fill) {
-    case FillMethod::None: quad(0, 0, 1, 1); break;
+    case FillMethod::None: {
+        const PixelRect& t = info.trim;
+        if (t.w <= 0) break;
+        const float cw = static_cast<float>(info.rect.w), ch = static_cast<float>(info.rect.h);
+        quad(t.x / cw, 1.0f - (t.y + t.h) / ch, (t.x + t.w) / cw, 1.0f - t.y / ch);
+        break;
+    }
     case FillMethod::Horizontal: if (amount > 0) quad(0, 0, amount, 1); break;
     case FillMethod::Vertical: if (amount > 0) quad(0, 0, 1, amount); break;
     case FillMethod::Radial360: {
@@ -227,7 +242,7 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
     const float sn = rotated ? std::sin(d.rotation * kDeg2Rad) : 0.0f;
     const float iw = 1.0f / glyphs_.width(), ih = 1.0f / glyphs_.height();
 
-    // One pass per layer: shadow under outline under the letters.
+    // One pass per layer: the shadow, then the letters (with their rim when outlined).
     auto pass = [&](Color colour, bool outlined, Vec2 offsetPx) {
         const SDL_Color col = ToSdl(colour);
         LayoutText(face, text, d.align, d.valign, [&](const Glyph& g, float pen, float baseline) {
@@ -262,12 +277,7 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
         sc.a *= d.color.a;
         pass(sc, d.outline, {o, o});
     }
-    if (d.outline) {
-        Color oc = d.outlineColor;
-        oc.a *= d.color.a;
-        pass(oc, true, {});
-    }
-    pass(d.color, false, {});
+    pass(d.color, d.outline, {});
 }
 
 void SdlRenderBackend::Present() { SDL_RenderPresent(window_.sdlRenderer()); }

@@ -9,11 +9,11 @@ void SpriteAtlas::Add(std::string name, int width, int height, SpritePaintFn pai
                       float pixelsPerUnit) {
     for (Entry& e : pending_) {
         if (e.info.name == name) {
-            e = Entry{{std::move(name), {0, 0, width, height}, pivot, pixelsPerUnit}, std::move(paint)};
+            e = Entry{{std::move(name), {0, 0, width, height}, pivot, pixelsPerUnit, {0, 0, width, height}}, std::move(paint)};
             return;
         }
     }
-    pending_.push_back(Entry{{std::move(name), {0, 0, width, height}, pivot, pixelsPerUnit}, std::move(paint)});
+    pending_.push_back(Entry{{std::move(name), {0, 0, width, height}, pivot, pixelsPerUnit, {0, 0, width, height}}, std::move(paint)});
 }
 
 bool SpriteAtlas::Build(bool paintPixels, int maxSize) {
@@ -66,9 +66,26 @@ bool SpriteAtlas::Build(bool paintPixels, int maxSize) {
             }
             pixels_ = canvas.ToRgba8();
         }
+        for (SpriteInfo& info : sprites_) info.trim = paintPixels ? PaintedBounds(info.rect) : PixelRect{0, 0, info.rect.w, info.rect.h};
         return true;
     }
     return false;
+}
+
+PixelRect SpriteAtlas::PaintedBounds(const PixelRect& r) const {
+    int x0 = r.w, y0 = r.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < r.h; ++y) {
+        for (int x = 0; x < r.w; ++x) {
+            if (pixels_[(static_cast<std::size_t>(r.y + y) * width_ + (r.x + x)) * 4 + 3] == 0) continue;
+            x0 = std::min(x0, x); y0 = std::min(y0, y);
+            x1 = std::max(x1, x); y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    // One pixel of margin keeps the filtered edge whole.
+    x0 = std::max(0, x0 - 1); y0 = std::max(0, y0 - 1);
+    x1 = std::min(r.w - 1, x1 + 1); y1 = std::min(r.h - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 SpriteId SpriteAtlas::Find(std::string_view name) const {

@@ -30,6 +30,10 @@ struct SpriteInfo {
     PixelRect rect;            // cell in the atlas, in atlas pixels (top-left origin)
     Vec2 pivot{0.5f, 0.5f};    // normalised, from the bottom-left of the sprite, y up
     float pixelsPerUnit = 100; // world size = pixels / pixelsPerUnit
+    // The painted part of the cell (sprite pixels from its top-left). Drawing
+    // only this part saves filling transparent pixels, which is most of the
+    // cost on a software rasteriser. The whole cell when built without pixels.
+    PixelRect trim;
     Vec2 WorldSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
 };
 
@@ -62,6 +66,7 @@ public:
     Color SpritePixel(SpriteId id, int x, int y) const;
 
 private:
+    PixelRect PaintedBounds(const PixelRect& cell) const;
     struct Entry {
         SpriteInfo info;
         SpritePaintFn paint;

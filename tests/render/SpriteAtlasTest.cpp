@@ -43,6 +43,14 @@ TEST(SpriteAtlas, DefaultArtIsPackedWithoutOverlapAndEverySpriteIsPainted) {
         EXPECT_GT(Coverage(a, id), 0) << n << " is empty";
     }
     EXPECT_FALSE(a.Find("no_such_sprite").valid());
+    // The drawn part of a round enemy hugs its body; the white square is drawn whole.
+    const SpriteInfo& round = a.Info(a.Find("enemy_round"));
+    EXPECT_GE(round.trim.x, 1);
+    EXPECT_LE(round.trim.x + round.trim.w, round.rect.w - 1);
+    EXPECT_GE(round.trim.w, 92);
+    const SpriteInfo& white = a.Info(a.Find("white"));
+    EXPECT_EQ(white.trim.w, white.rect.w);
+    EXPECT_EQ(white.trim.h, white.rect.h);
     EXPECT_LE(a.width(), 2048);
 
     for (std::size_t i = 0; i < a.Count(); ++i) {
