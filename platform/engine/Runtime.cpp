@@ -23,6 +23,8 @@ Runtime::Runtime(std::uint64_t seed) : random(seed) {
 
 Runtime::~Runtime() {
     Shutdown();
+    systems_.clear();
+    ownedSystems_.clear();
     current_ = nullptr;
 }
 

@@ -164,6 +164,21 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
     void AddSystem(FrameSystem* s) { systems_.push_back(s); }
+    // The runtime's own instance of a system, made on first use.
+    template <class S> S& System() {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return *t;
+        auto made = std::make_unique<S>();
+        S& ref = *made;
+        ownedSystems_.push_back(std::move(made));
+        AddSystem(&ref);
+        return ref;
+    }
+    template <class S> S* FindSystem() const {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
     void RemoveSystem(FrameSystem* s);
 
     // Between frames: destroys everything (templates too) and clears routines.
@@ -201,6 +216,7 @@ private:
     std::multimap<double, Ref<Component>> delayedComponents_;
     std::map<int, SceneBuilder> scenes_;
     std::vector<FrameSystem*> systems_;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
     RoutineScheduler routines_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
