@@ -1,0 +1,202 @@
+#include "game/economy/UpgradesSaveFiles.h"
+
+#include <filesystem>
+
+#include "game/core/InGameSettings.h"
+#include "game/economy/SaveFileSupport.h"
+#include "game/economy/UpgradesShipSaveFile.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+
+namespace nf {
+
+using upgrade_files::Options;
+using upgrade_files::PathOf;
+
+void UpgradesSaveFiles::Awake() {
+    if (instance_ && instance_.get() != this) {
+        rt().Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    Load();
+    InGameSettings* settings = InGameSettings::Instance();
+    if (settings && settings->survivorMode) ResetAllUpgrades();
+}
+
+void UpgradesSaveFiles::Start() {
+    SaveCurrentShip("first frame");
+    SaveData();
+}
+
+ShipData UpgradesSaveFiles::ToShipData() const {
+    ShipData d;
+    d._level_Upgrade_BasicShotInterval = level_Upgrade_BasicShotInterval;
+    d._level_Upgrade_Interval = level_Upgrade_Interval;
+    d._level_Upgrade_Power = level_Upgrade_Power;
+    d._level_Upgrade_Ship = level_Upgrade_Ship;
+    d._level_Upgrade_Duration = level_Upgrade_Duration;
+    d._level_Upgrade_Distance = level_Upgrade_Distance;
+    d._unlockAutoRocket = unlock_AutoRocket;
+    d._unlock = unlock;
+    return d;
+}
+
+UpgradesDataInFile UpgradesSaveFiles::ToRecord() const {
+    UpgradesDataInFile r;
+    r._level_Upgrade_BasicShotInterval = level_Upgrade_BasicShotInterval;
+    r._level_Upgrade_Interval = level_Upgrade_Interval;
+    r._level_Upgrade_Ship = level_Upgrade_Ship;
+    r._level_Upgrade_Power = level_Upgrade_Power;
+    r._level_Upgrade_Duration = level_Upgrade_Duration;
+    r._level_Upgrade_Distance = level_Upgrade_Distance;
+    r._unlock_AutoRocket = unlock_AutoRocket;
+    r._unlock = unlock;
+    return r;
+}
+
+void UpgradesSaveFiles::FromRecord(const UpgradesDataInFile& r) {
+    level_Upgrade_BasicShotInterval = r._level_Upgrade_BasicShotInterval;
+    level_Upgrade_Interval = r._level_Upgrade_Interval;
+    level_Upgrade_Ship = r._level_Upgrade_Ship;
+    level_Upgrade_Power = r._level_Upgrade_Power;
+    level_Upgrade_Duration = r._level_Upgrade_Duration;
+    level_Upgrade_Distance = r._level_Upgrade_Distance;
+    unlock_AutoRocket = r._unlock_AutoRocket;
+    unlock = r._unlock;
+}
+
+void UpgradesSaveFiles::Load() {
+    const std::string path = PathOf(savedFileName);
+    if (!std::filesystem::exists(path)) {
+        Log::Write("CREATE SAVE FILE...");
+        FromRecord(UpgradesDataInFile{});
+    }
+    Log::Write("Loading saved files... = " + savedFileName);
+    // A missing file is created with every level at 0; a damaged one is moved aside and starts likewise.
+    UpgradesDataInFile record;
+    nrbf::LoadOrCreate<UpgradesDataInFile>(path, record, {}, Options());
+    FromRecord(record);
+}
+
+void UpgradesSaveFiles::writeRecord() { nrbf::Save(PathOf(savedFileName), ToRecord(), Options()); }
+
+void UpgradesSaveFiles::SaveData() {
+    Log::Write("Save Data = " + savedFileName);
+    writeRecord();
+}
+
+void UpgradesSaveFiles::SaveCurrentShip(const std::string&) {
+    if (UpgradesShipSaveFile* ships = UpgradesShipSaveFile::instance()) {
+        InGameSettings* settings = InGameSettings::Instance();
+        if (settings && settings->saveAllShipOnSameLevel) ships->SaveAllShipOnSameLevel(ToShipData());
+        else ships->SaveShip(ToShipData());
+    }
+    SaveData();
+}
+
+void UpgradesSaveFiles::UnlockRocket() {
+    unlock = true;
+    SaveCurrentShip("unlock");
+    SaveData();
+}
+
+void UpgradesSaveFiles::UnlockAutoFireRocket() {
+    unlock_AutoRocket = true;
+    SaveCurrentShip("unlock autofire");
+    SaveData();
+}
+
+void UpgradesSaveFiles::UnLockUpgrade(const std::string& upgradeName) {
+    SaveCurrentShip(upgradeName);
+    SaveData();
+}
+
+void UpgradesSaveFiles::LockUpgrade(const std::string& upgradeName) {
+    SaveCurrentShip(upgradeName);
+    SaveData();
+}
+
+void UpgradesSaveFiles::clearUpgrades() {
+    level_Upgrade_BasicShotInterval = 0;
+    level_Upgrade_Interval = 0;
+    level_Upgrade_Power = 0;
+    level_Upgrade_Duration = 0;
+    level_Upgrade_Distance = 0;
+    unlock_AutoRocket = false;
+    unlock = false;
+}
+
+void UpgradesSaveFiles::UnlockNextShip() {
+    level_Upgrade_Ship += 1;
+    clearUpgrades();
+    SaveData();
+    SaveCurrentShip("new ship");
+    if (UpgradesShipSaveFile* ships = UpgradesShipSaveFile::instance()) ships->SaveData();
+    SaveData();
+}
+
+void UpgradesSaveFiles::ResetShip() {
+    clearUpgrades();
+    SaveData();
+}
+
+void UpgradesSaveFiles::UnlockShipUntil(int index) {
+    for (int i = 0; i < index; ++i) {
+        clearUpgrades();
+        SaveData();
+        SaveCurrentShip("ship until");
+        if (UpgradesShipSaveFile* ships = UpgradesShipSaveFile::instance()) ships->SaveData();
+        SaveData();
+    }
+}
+
+void UpgradesSaveFiles::SetShip(const ShipData& d) {
+    level_Upgrade_BasicShotInterval = d._level_Upgrade_BasicShotInterval;
+    level_Upgrade_Interval = d._level_Upgrade_Interval;
+    level_Upgrade_Power = d._level_Upgrade_Power;
+    level_Upgrade_Ship = d._level_Upgrade_Ship;
+    level_Upgrade_Duration = d._level_Upgrade_Duration;
+    level_Upgrade_Distance = d._level_Upgrade_Distance;
+    unlock_AutoRocket = d._unlockAutoRocket;
+    unlock = d._unlock;
+    SaveData();
+}
+
+void UpgradesSaveFiles::ResetAllUpgrades() {
+    level_Upgrade_Ship = 0;
+    clearUpgrades();
+    SaveData();
+    Log::Write("CREATE SAVE FILE...");
+    writeRecord();
+}
+
+void UpgradesSaveFiles::ResetAllUpgradesVideoMode() {
+    clearUpgrades();
+    Log::Write("CREATE SAVE FILE...");
+    writeRecord();
+}
+
+void UpgradesSaveFiles::PrepareDataForVideo() {
+    Load();
+    ResetAllUpgradesVideoMode();
+}
+
+void UpgradesSaveFiles::PutAllUpgradeToMax(int upgradeLevel) {
+    level_Upgrade_BasicShotInterval = upgradeLevel;
+    level_Upgrade_Interval = upgradeLevel;
+    level_Upgrade_Power = upgradeLevel;
+    level_Upgrade_Duration = 4;
+    level_Upgrade_Distance = 4;
+    unlock_AutoRocket = true;
+    unlock = true;
+    SaveData();
+}
+
+void UpgradesSaveFiles::UnlockTheUpgradesAlwaysUnlocked() { SaveData(); }
+
+void UpgradesSaveFiles::SetShipData(const ShipData&) {}
+
+void UpgradesSaveFiles::Deletedata() { nrbf::Delete(PathOf(savedFileName), Options()); }
+
+} // namespace nf
