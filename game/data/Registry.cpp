@@ -8,6 +8,8 @@ void RegisterAllComponents() {
     done = true;
     RegisterEngineComponents();
     RegisterCoreComponents();
+    RegisterEnemyComponents();
+    RegisterMoneyComponents();
 }
 
 } // namespace nf

@@ -9,5 +9,7 @@ void RegisterAllComponents();
 // One per subsystem folder.
 void RegisterEngineComponents();
 void RegisterCoreComponents();
+void RegisterEnemyComponents();
+void RegisterMoneyComponents();
 
 } // namespace nf

@@ -1,0 +1,11 @@
+// The common base of the enemy movement components that spawners and the
+// boss look up as "a movement"; it adds nothing of its own.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace nf {
+
+class EnemyBehavior : public Component {};
+
+} // namespace nf
