@@ -4,6 +4,8 @@
 #include "platform/audio/Synth.h"
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -310,10 +312,19 @@ const std::vector<std::string_view>& GameClipNames() {
 }
 
 std::vector<AudioClip> SynthesizeGameClips(int sampleRate) {
-    std::vector<AudioClip> clips;
-    clips.reserve(Recipes().size());
-    for (const auto& [name, recipe] : Recipes()) clips.push_back(recipe(sampleRate, std::string(name)));
-    return clips;
+    // Made once per process and sample rate: the game scene is loaded again
+    // after every run, and headless tests start many games in one process.
+    static std::mutex mutex;
+    static std::map<int, std::vector<AudioClip>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(sampleRate);
+    if (it == made.end()) {
+        std::vector<AudioClip> clips;
+        clips.reserve(Recipes().size());
+        for (const auto& [name, recipe] : Recipes()) clips.push_back(recipe(sampleRate, std::string(name)));
+        it = made.emplace(sampleRate, std::move(clips)).first;
+    }
+    return it->second;
 }
 
 void AddGameClips(Audio& audio, int sampleRate) {

@@ -19,7 +19,8 @@ inline constexpr std::string_view kCoinClickClip = "sound_coinClick";
 // with the coin click last.
 const std::vector<std::string_view>& GameClipNames();
 
-// Deterministic: the same samples on every run.
+// Deterministic: the same samples on every run. Made once per process (and
+// sample rate); later calls return copies.
 std::vector<AudioClip> SynthesizeGameClips(int sampleRate = 44100);
 
 // Synthesises the clips and adds them to `audio`.

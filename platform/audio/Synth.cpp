@@ -23,14 +23,32 @@ std::size_t Synth::Index(float seconds) const {
     return std::min(buffer_.size(), static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(rate_)));
 }
 
-float Synth::EnvelopeAt(const Envelope& env, float t, float duration) {
-    float a = env.attack > 0 && t < env.attack ? t / env.attack : 1.0f;
-    float past = t - env.attack - env.hold;
-    float d = env.decay > 0 && past > 0 ? std::exp(-past / env.decay) : 1.0f;
-    float left = duration - t;
-    float r = env.release > 0 && left < env.release ? std::max(0.0f, left / env.release) : 1.0f;
-    return a * d * r;
-}
+namespace {
+
+// Steps an envelope one sample at a time; the decay is a running product
+// rather than an exp() per sample.
+class EnvelopeRun {
+public:
+    EnvelopeRun(const Envelope& env, float duration, int rate)
+        : env_(env), duration_(duration), dt_(1.0f / static_cast<float>(rate)),
+          decayStep_(env.decay > 0 ? std::exp(-dt_ / env.decay) : 1.0f) {}
+
+    float Next() {
+        float a = env_.attack > 0 && t_ < env_.attack ? t_ / env_.attack : 1.0f;
+        if (t_ > env_.attack + env_.hold) decay_ *= decayStep_;
+        float left = duration_ - t_;
+        float r = env_.release > 0 && left < env_.release ? std::max(0.0f, left / env_.release) : 1.0f;
+        t_ += dt_;
+        return a * decay_ * r;
+    }
+
+private:
+    Envelope env_;
+    float duration_, dt_, decayStep_;
+    float t_ = 0.0f, decay_ = 1.0f;
+};
+
+} // namespace
 
 namespace {
 // Smooths the jump of a saw or square wave over one sample, which keeps their
@@ -55,6 +73,7 @@ void Synth::Tone(float start, float duration, float f0, float f1, float amp, Wav
     const double glide = std::pow(static_cast<double>(f1) / f0, 1.0 / static_cast<double>(to - from));
     double f = f0;
     double phase = 0.0;
+    EnvelopeRun envelope(env, duration, rate_);
     for (std::size_t i = from; i < to; ++i, f *= glide) {
         float t = static_cast<float>(i - from) / rate_;
         float hz = static_cast<float>(f);
@@ -76,7 +95,7 @@ void Synth::Tone(float start, float duration, float f0, float f1, float amp, Wav
         }
         case Wave::Saw: v = (2.0f * p - 1.0f - PolyBlep(p, dt)) * 0.7f; break;
         }
-        buffer_[i] += v * amp * EnvelopeAt(env, t, duration);
+        buffer_[i] += v * amp * envelope.Next();
     }
 }
 
@@ -87,17 +106,21 @@ void Synth::Noise(float start, float duration, float amp, float c0, float c1, En
     if (to <= from) return;
     const double glide = std::pow(static_cast<double>(c1) / c0, 1.0 / static_cast<double>(to - from));
     double cut = c0;
+    EnvelopeRun envelope(env, duration, rate_);
+    float alpha = 0, gain = 0;
     for (std::size_t i = from; i < to; ++i, cut *= glide) {
-        float t = static_cast<float>(i - from) / rate_;
-        float alpha = 1.0f - std::exp(-kTwoPi * static_cast<float>(cut) / rate_);
+        // The cut-off glides slowly: its filter constant is refreshed every 16 samples.
+        if (((i - from) & 15u) == 0) {
+            alpha = 1.0f - std::exp(-kTwoPi * static_cast<float>(cut) / rate_);
+            // A narrow low-pass passes little of the noise's power: make up for
+            // it so that `amp` means about the same loudness at any cut-off.
+            gain = std::min(4.0f, 0.7f / std::sqrt(alpha));
+        }
         float white = Random() * 2.0f - 1.0f;
         low += alpha * (white - low);
         band += hpAlpha * (low - band);
-        float v = highPass > 0 ? low - band : low;
-        // A narrow low-pass passes little of the noise's power: make up for
-        // it so that `amp` means about the same loudness at any cut-off.
-        v *= std::min(4.0f, 0.7f / std::sqrt(alpha));
-        buffer_[i] += v * amp * EnvelopeAt(env, t, duration);
+        float v = (highPass > 0 ? low - band : low) * gain;
+        buffer_[i] += v * amp * envelope.Next();
     }
 }
 

@@ -46,7 +46,6 @@ public:
     float Random();  // uniform in [0, 1), from the seed
 
 private:
-    static float EnvelopeAt(const Envelope& env, float t, float duration);
     std::size_t Index(float seconds) const;
 
     int rate_;

@@ -59,9 +59,8 @@ TEST(GameClips, EverySoundOfTheSoundManagerIsMade) {
     ASSERT_EQ(GameClipNames().size(), clips.size());
 }
 
-TEST(GameClips, AreAudibleCleanAndDeterministic) {
+TEST(GameClips, AreAudibleAndClean) {
     std::vector<AudioClip> clips = SynthesizeGameClips();
-    std::vector<AudioClip> again = SynthesizeGameClips();
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const AudioClip& c = clips[i];
         SCOPED_TRACE(c.name);
@@ -76,7 +75,6 @@ TEST(GameClips, AreAudibleCleanAndDeterministic) {
         // Both ends at silence, so that starting or cutting a clip does not click.
         EXPECT_LT(std::fabs(c.samples.front()), 1e-3f);
         EXPECT_LT(std::fabs(c.samples.back()), 1e-3f);
-        EXPECT_EQ(c.samples, again[i].samples);
     }
 }
 
