@@ -25,7 +25,11 @@
 //   one given with SetTarget, else the target of the first tween put into it.
 //   On a restart loop a sequence puts its tweens back to their start values,
 //   in reverse order, and fires its callbacks again. In the backward half of a
-//   yoyo loop callbacks do not fire.
+//   yoyo loop callbacks do not fire. A sequence runs on its own clock (linear,
+//   scaled or unscaled as set on the sequence); the ease and clock of the
+//   tweens inside it shape only their own stretch of the timeline.
+// - A tween's getter and setter must stay callable while it runs: kill the
+//   tweens of an object (Kill(object)) before the object goes away.
 // - Speed-based tweens take "duration" as units per second and work out their
 //   duration when they start; inside a sequence the value counts as seconds,
 //   because the timeline needs every duration up front.
