@@ -1,5 +1,4 @@
 // Builds the current world and stage when a run starts.
-// (Placeholder: the stage's waves come with the spawners.)
 #pragma once
 
 #include <vector>
@@ -15,6 +14,12 @@ class WorldBuilder : public Behaviour<WorldBuilder> {
 public:
     std::vector<WorldContainer> worldContainers;
     Ref<World> worldPrefab;
+
+    void OnEnable() override;
+    void OnStartingGameListener();
+    void BuildCurrentWorld();
+    // ((world − 1) mod (containers − 1)) + 1: container 0 is never played.
+    int ContainerIndex(int world) const;
 };
 
 } // namespace nf

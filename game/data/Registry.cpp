@@ -8,6 +8,7 @@ void RegisterAllComponents() {
     done = true;
     RegisterEngineComponents();
     RegisterCoreComponents();
+    RegisterSpawningComponents();
     RegisterEnemyComponents();
     RegisterMoneyComponents();
 }

@@ -9,6 +9,7 @@ void RegisterAllComponents();
 // One per subsystem folder.
 void RegisterEngineComponents();
 void RegisterCoreComponents();
+void RegisterSpawningComponents();
 void RegisterEnemyComponents();
 void RegisterMoneyComponents();
 

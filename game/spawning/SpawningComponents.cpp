@@ -1,0 +1,79 @@
+// Data-file names and fields of worlds, stages and spawners.
+#include <cmath>
+
+#include "game/core/Stage.h"
+#include "game/core/World.h"
+#include "game/data/Prefabs.h"
+#include "game/data/Registry.h"
+#include "game/enemies/Wave.h"
+#include "game/spawning/EnemyBossChooser.h"
+#include "game/spawning/Spawner_Enemy_Basic.h"
+#include "game/spawning/Spawner_Enemy_Boss.h"
+#include "platform/engine/Rendering.h"
+
+namespace nf {
+
+namespace {
+
+void FillSpawnerBase(BB_Spawner& s, FieldReader& r) {
+    r.get("waveDuration", s.waveDuration);
+    r.get("enemyTypeToSpawn", s.enemyTypeToSpawn);
+    r.get("spawnerType", s.spawnerType);
+    // The wave's enemies are sent over this time, and the stage's pause grows with it.
+    if (!(s.waveDuration > 0) || !std::isfinite(s.waveDuration)) r.fail("waveDuration", "must be a time above 0");
+}
+
+void FillBasic(Spawner_Enemy_Basic& s, FieldReader& r) {
+    FillSpawnerBase(s, r);
+    r.get("baseNumber_ForLateWaveHP", s.baseNumber_ForLateWaveHP);
+    r.get("minimalInterval", s.minimalInterval);
+    r.get("addNoiseAtSpawn", s.addNoiseAtSpawn);
+    r.get("hp_DefaultAtStart", s.hp_DefaultAtStart);
+    r.get("parallelSpawnOnColumns", s.parallelSpawnOnColumns);
+    // Values with which no enemy count could ever fit the wave.
+    if (!(s.minimalInterval >= 0)) r.fail("minimalInterval", "must be 0 or more");
+    if (!(s.hp_DefaultAtStart > 0) || !std::isfinite(s.hp_DefaultAtStart))
+        r.fail("hp_DefaultAtStart", "must be a health above 0");
+    if (!std::isfinite(s.baseNumber_ForLateWaveHP) || s.baseNumber_ForLateWaveHP < 0)
+        r.fail("baseNumber_ForLateWaveHP", "must be a finite number of 0 or more");
+}
+
+void FillBoss(Spawner_Enemy_Boss& s, FieldReader& r) {
+    FillSpawnerBase(s, r);
+    r.get("healthBoss", s.healthBoss);
+    r.get("speedBoss", s.speedBoss);
+}
+
+void FillBossChooser(EnemyBossChooser& c, FieldReader& r) {
+    r.get("bossNames", c.bossNames);
+    r.get("spriteBoss", c.spriteBoss);
+    std::vector<std::string> colors;
+    r.get("colorBoss", colors);
+    c.colorBoss.clear();
+    for (const std::string& text : colors) {
+        Color color;
+        if (!Color::FromHex(text.c_str(), color)) r.fail("colorBoss", "expected colours \"#rrggbb\" or \"#rrggbbaa\"");
+        c.colorBoss.push_back(color);
+    }
+    r.ref("bossSpriteRenderer", c.bossSpriteRenderer);
+    r.ref("textHp", c.textHp);
+}
+
+void FillStage(Stage& s, FieldReader& r) {
+    r.refs("stageWavesInstantiated", s.stageWavesInstantiated);
+    r.ref("wavePrefab", s.wavePrefab);
+}
+
+void FillWorld(World& w, FieldReader& r) { r.ref("stagePrefab", w.stagePrefab); }
+
+} // namespace
+
+void RegisterSpawningComponents() {
+    PrefabLoader::Register<World>("World", FillWorld);
+    PrefabLoader::Register<Stage>("Stage", FillStage);
+    PrefabLoader::Register<Spawner_Enemy_Basic>("Spawner_Enemy_Basic", FillBasic);
+    PrefabLoader::Register<Spawner_Enemy_Boss>("Spawner_Enemy_Boss", FillBoss);
+    PrefabLoader::Register<EnemyBossChooser>("EnemyBossChooser", FillBossChooser);
+}
+
+} // namespace nf
