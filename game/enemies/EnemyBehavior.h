@@ -8,4 +8,8 @@ namespace nf {
 
 class EnemyBehavior : public Component {};
 
+// Enemies move only while a run is live: before Play and after the run ends
+// they stand still.
+bool RunIsLive();
+
 } // namespace nf

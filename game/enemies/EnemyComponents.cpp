@@ -2,9 +2,81 @@
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyGraphicChanger.h"
+#include "game/enemies/Enemy_Boss_Behavior.h"
+#include "game/enemies/Enemy_Horizontal.h"
+#include "game/enemies/Enemy_MoneyBonus.h"
+#include "game/enemies/Enemy_Oscillate.h"
+#include "game/enemies/Enemy_SMovement.h"
+#include "game/enemies/Enemy_Vertical.h"
+#include "game/enemies/Ground.h"
+#include "game/enemies/OrbitMovement.h"
+#include "platform/engine/Rendering.h"
 
 namespace nf {
 
-void RegisterEnemyComponents() {}
+void RegisterEnemyComponents() {
+    PrefabLoader::Register<Enemy>("Enemy", [](Enemy& e, FieldReader& r) {
+        r.get("enemyType", e.enemyType);
+        r.get("Health", e.Health);
+        r.get("spriteColorWhenTouched", e.spriteColorWhenTouched);
+        r.ref("spriteRenderer", e.spriteRenderer);
+        r.ref("healthText", e.healthText);
+    });
+    PrefabLoader::Register<Ground>("Ground", nullptr);
+    PrefabLoader::Register<EnemyGraphicChanger>("EnemyGraphicChanger", nullptr);
+    PrefabLoader::Register<Enemy_Vertical>("Enemy_Vertical", [](Enemy_Vertical& m, FieldReader& r) {
+        r.get("verticalSpeed", m.verticalSpeed);
+        r.ref("spRend", m.spRend);
+    });
+    PrefabLoader::Register<Enemy_Horizontal>("Enemy_Horizontal", [](Enemy_Horizontal& m, FieldReader& r) {
+        r.get("horizontalSpeed", m.horizontalSpeed);
+    });
+    PrefabLoader::Register<Enemy_Oscillate>("Enemy_Oscillate", [](Enemy_Oscillate& m, FieldReader& r) {
+        r.get("verticalSpeed", m.verticalSpeed);
+        r.get("referenceXPos", m.referenceXPos);
+        r.get("amplitude", m.amplitude);
+        r.get("oscillationSpeed", m.oscillationSpeed);
+        r.get("randomTimeOffset", m.randomTimeOffset);
+        r.ref("spRend", m.spRend);
+        r.get("individualTimer", m.individualTimer);
+        r.get("randomizeAmplitude", m.randomizeAmplitude);
+        r.get("randomizeOscTiming", m.randomizeOscTiming);
+    });
+    PrefabLoader::Register<Enemy_SMovement>("Enemy_SMovement", [](Enemy_SMovement& m, FieldReader& r) {
+        r.get("downDistance", m.downDistance);
+        r.get("downSpeed", m.downSpeed);
+        r.get("horizontalDistance", m.horizontalDistance);
+        r.get("horizontalSpeed", m.horizontalSpeed);
+        r.get("double_S_path", m.double_S_path);
+        r.ref("testSpawn", m.testSpawn);
+    });
+    PrefabLoader::Register<OrbitMovement>("OrbitMovement", [](OrbitMovement& m, FieldReader& r) {
+        r.ref("centerPoint", m.centerPoint);
+        r.get("orbitRadius", m.orbitRadius);
+        r.get("orbitSpeed", m.orbitSpeed);
+        r.get("clockwise", m.clockwise);
+        r.get("faceDirection", m.faceDirection);
+        r.get("ellipseSqueezeY", m.ellipseSqueezeY);
+        r.get("orbitAngle", m.orbitAngle);
+    });
+    PrefabLoader::Register<Enemy_Boss_Behavior>("Enemy_Boss_Behavior", [](Enemy_Boss_Behavior& b, FieldReader& r) {
+        r.get("verticalSpeedToStation", b.verticalSpeedToStation);
+        r.get("verticalSpeedAtTheEndOfStage", b.verticalSpeedAtTheEndOfStage);
+        r.get("oscill_Y_Amplitude", b.oscill_Y_Amplitude);
+        r.get("oscill_Y_Frequency", b.oscill_Y_Frequency);
+        r.get("horizontalSpeed", b.horizontalSpeed);
+        r.get("stationaryYpos", b.stationaryYpos);
+        r.ref("spRend", b.spRend);
+        r.get("posXMin", b.posXMin);
+        r.get("posXMax", b.posXMax);
+        r.get("timeBeforeGoDown", b.timeBeforeGoDown);
+        r.get("bumpSpeed", b.bumpSpeed);
+        r.get("percentageHealthBeforeGoDown", b.percentageHealthBeforeGoDown);
+    });
+    PrefabLoader::Register<Enemy_MoneyBonus>("Enemy_MoneyBonus", [](Enemy_MoneyBonus& m, FieldReader& r) {
+        r.ref("textAmount", m.textAmount);
+    });
+}
 
 } // namespace nf

@@ -1,0 +1,100 @@
+#include "game/enemies/Enemy_Boss_Behavior.h"
+
+#include <cmath>
+
+#include "game/enemies/Enemy.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Runtime.h"
+
+namespace nf {
+
+void Enemy_Boss_Behavior::Awake() {
+    // Invisible until its first moving frame.
+    if (SpriteRenderer* sr = spRend.get()) sr->SetEnabled(false);
+    initialPosition = gameObject()->position();
+    bossEnemy = GetComponent<Enemy>();
+}
+
+void Enemy_Boss_Behavior::OnEnable() {
+    // The final descent's timer starts when the stage has sent its last wave:
+    // subscribed here to the stage's event once stages exist (TriggerGoDown).
+}
+
+void Enemy_Boss_Behavior::Start() { goStationaryPosition = true; }
+
+void Enemy_Boss_Behavior::Update() {
+    if (Enemy* e = bossEnemy.get()) {
+        currentPercentage = static_cast<float>(e->currentHealth) / static_cast<float>(e->Health) * 100.0f;
+        if (percentageHealthBeforeGoDown > currentPercentage) goDown = true;
+    }
+    if (!RunIsLive()) return;
+
+    GameObject* self = gameObject();
+    const float dt = rt().time.deltaTime;
+
+    if (self->position().y > stationaryYpos && goStationaryPosition) {
+        self->Translate({0, -verticalSpeedToStation * dt, 0}, TransformSpace::World);
+        if (self->position().y <= stationaryYpos) {
+            goStationaryPosition = false;
+            goLeftRight = true;
+            oscillationOffset = self->position().y;
+        }
+    }
+
+    if (goLeftRight) {
+        const Vec3 p = self->position();
+        const float t = static_cast<float>(rt().time.time);
+        const Vec3 target{moveRight ? p.x + horizontalSpeed * dt : p.x - horizontalSpeed * dt,
+                          oscillationOffset + oscill_Y_Amplitude * std::sin(t * kPi * oscill_Y_Frequency), p.z};
+        // At most 0.1 units per frame, sideways and vertical together.
+        const Vec3 moved = Vec3::MoveTowards(p, target, 0.1f);
+        self->SetPosition(moved);
+        if (moveRight && moved.x > posXMax) moveRight = false;
+        else if (!moveRight && moved.x < posXMin) moveRight = true;
+    }
+
+    if (goDown) {
+        goLeftRight = false;
+        Vec3 p = self->position();
+        p.x += (initialPosition.x - p.x) * 0.1f;
+        self->SetPosition(p);
+        self->Translate({0, -verticalSpeedAtTheEndOfStage * dt, 0}, TransformSpace::World);
+    }
+
+    if (isBumping) Bump();
+    if (SpriteRenderer* sr = spRend.get(); sr && !sr->enabled()) sr->SetEnabled(true);
+}
+
+void Enemy_Boss_Behavior::TriggerBump(BulletType bulletType) {
+    if (isBumping) return;
+    bumpHeight = bulletType == BulletType::blackHole ? 0.01f : 0.1f;
+    isBumping = true;
+    initialYPosition = gameObject()->position().y;
+}
+
+void Enemy_Boss_Behavior::TriggerGoDown() { StartCoroutine(GoDown_Couroutine()); }
+
+Routine Enemy_Boss_Behavior::GoDown_Couroutine() {
+    co_await WaitForSeconds(timeBeforeGoDown);
+    goDown = true;
+}
+
+void Enemy_Boss_Behavior::Bump() {
+    GameObject* self = gameObject();
+    const float dy = bumpSpeed * rt().time.deltaTime;
+    if (bumpingUp) {
+        self->Translate({0, dy, 0}, TransformSpace::World);
+        if (self->position().y >= initialYPosition + bumpHeight) bumpingUp = false;
+        return;
+    }
+    self->Translate({0, -dy, 0}, TransformSpace::World);
+    if (self->position().y <= initialYPosition) {
+        Vec3 p = self->position();
+        p.y = initialYPosition;
+        self->SetPosition(p);
+        isBumping = false;
+        bumpingUp = true;
+    }
+}
+
+} // namespace nf
