@@ -1,20 +1,143 @@
 #include "app/GameApp.h"
 
-#include <cstdio>
+#include <SDL2/SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
+#include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "platform/audio/GameClips.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Rendering.h"
+#include "platform/render/Render.h"
 
 namespace nf {
 
 namespace {
 
-int RunHeadless(const Options& o, GameSession& session) {
+std::string FontPath() { return (GameContent::DefaultAssetsDir() / "fonts/DejaVuSans-Bold.ttf").string(); }
+
+// The time scale a pause goes back to.
+float PlayTimeScale() { return InGameSettings::Instance() ? InGameSettings::Instance()->defaultTimeScale : 1.0f; }
+
+int RunHeadless(const Options& o, GameSession& session, AutoPlayer& player) {
     // Without --frames a headless run plays one minute of game time.
     const long frames = o.frames.value_or(60L * 60L);
-    for (long i = 0; i < frames; ++i) session.Frame();
+    for (long i = 0; i < frames; ++i) {
+        player.BeforeFrame();
+        session.Frame();
+    }
     std::printf("numberfall: ran %ld frames headless (%.1f s of game time)\n", frames, session.runtime().time.time);
+    return 0;
+}
+
+int RunWindow(const Options& o, GameSession& session, AutoPlayer& player) {
+    WindowConfig wc;
+    wc.fullscreen = o.fullscreen.value_or(false);
+    wc.rendererDriver = o.renderer;
+    WindowOpenResult opened = Window::Open(wc);
+    if (!opened.window) {
+        std::fprintf(stderr, "numberfall: %s\n", opened.error.c_str());
+        return 1;
+    }
+    Window& window = *opened.window;
+    Runtime& rt = session.runtime();
+    GraphicsSystem& graphics = GraphicsSystem::Get();
+    graphics.BuildAtlas(true);
+    GlyphAtlas glyphs;
+    std::string error;
+    if (!glyphs.Build(FontPath(), GlyphAtlas::DefaultSizes(), &error)) {
+        std::fprintf(stderr, "numberfall: cannot load the font: %s\n", error.c_str());
+        return 1;
+    }
+    auto backend = SdlRenderBackend::Create(window, graphics.atlas(), glyphs, &error);
+    if (!backend) {
+        std::fprintf(stderr, "numberfall: cannot draw: %s\n", error.c_str());
+        return 1;
+    }
+    DeviceSystem& devices = DeviceSystem::Get();
+    AudioOptions ao;
+    ao.log = [](const std::string& line) { Log::Notice(line); };
+    devices.audio = OpenAudio(ao);
+    AddGameClips(*devices.audio);
+    devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
+    devices.input.SetScreenMapper([&window](Vec2 p) { return window.WindowToScreen(p.x, p.y); });
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window.sdlWindow(), &w, &h);
+        devices.input.SetWindowSize(w, h);
+    }
+
+    RenderList list;
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration<double>(Time::kFixedStep);
+    auto last = Clock::now();
+    double accumulator = 0;
+    bool paused = false, running = true;
+    float resumeScale = 1;
+    long framesRun = 0;
+    auto setPaused = [&](bool on) {
+        if (on == paused) return;
+        paused = on;
+        if (on) {
+            resumeScale = rt.time.timeScale;
+            rt.time.timeScale = 0;
+        } else {
+            rt.time.timeScale = resumeScale > 0 ? resumeScale : PlayTimeScale();
+        }
+    };
+    while (running) {
+        devices.input.BeginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            devices.haptics->HandleEvent(e);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) window.ToggleFullscreen();
+                if (k == SDLK_ESCAPE || k == SDLK_p) setPaused(!paused);
+                if (k == SDLK_m) devices.audio->ToggleMute();
+            }
+            devices.input.HandleEvent(e);
+        }
+        auto now = Clock::now();
+        accumulator += std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A long stall (a dragged window) does not make the game race to catch up.
+        if (accumulator > 0.25) accumulator = 0.25;
+        int steps = 0;
+        while (accumulator >= step.count() && steps < 5) {
+            player.BeforeFrame();
+            session.Frame();
+            accumulator -= step.count();
+            ++steps;
+            ++framesRun;
+            if (steps > 1) devices.input.BeginFrame(); // presses count once
+        }
+        graphics.Collect(list);
+        SceneCamera* cam = SceneCamera::main();
+        Camera view = cam ? cam->view() : Camera{};
+        backend->Render(list, view);
+        if (o.frames && framesRun >= *o.frames) {
+            if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot, &error)) {
+                std::fprintf(stderr, "numberfall: cannot write the screenshot: %s\n", error.c_str());
+                return 1;
+            }
+            running = false;
+        }
+        backend->Present();
+        // The frame-rate cap holds without vsync too.
+        auto spent = Clock::now() - now;
+        auto budget = std::chrono::duration<double>(1.0 / 60.0);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    devices.audio.reset();
     return 0;
 }
 
@@ -25,12 +148,14 @@ int RunGame(const Options& o) {
     config.seed = o.seed;
     config.dataDir = o.dataDir;
     config.forceLog = o.log;
-    if (!o.headless) {
-        std::fprintf(stderr, "numberfall: the window is not built yet; running headless.\n");
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "numberfall: --screenshot needs the window; leave out --headless\n");
+        return 2;
     }
     try {
         GameSession session(config);
-        return RunHeadless(o, session);
+        AutoPlayer player(session, o.play, o.autoplay);
+        return o.headless ? RunHeadless(o, session, player) : RunWindow(o, session, player);
     } catch (const DataError& e) {
         std::fprintf(stderr, "numberfall: data error: %s\n", e.what());
         return 1;

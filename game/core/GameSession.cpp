@@ -1,7 +1,12 @@
 #include "game/core/GameSession.h"
 
 #include "game/core/Loading.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Tweens.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 
@@ -15,6 +20,13 @@ GameSession::GameSession(const SessionConfig& config) : rt_(config.seed) {
     Prefs::Open(DataFolder::File("prefs.json"));
     if (config.analytics) Analytics::SetBackend(config.analytics);
     else Analytics::SetBackend(std::make_shared<FileAnalytics>(DataFolder::File("analytics.jsonl")));
+    // Systems in the order the frame needs them: devices (fingers) first, then
+    // physics contacts; drawing, interface and tweens run late in the frame.
+    rt_.System<DeviceSystem>();
+    rt_.System<PhysicsSystem>();
+    rt_.System<GraphicsSystem>();
+    rt_.System<UISystem>();
+    rt_.System<TweenSystem>();
     // A new launch: the progress keeper of an earlier session in this process is gone.
     Loading::ForgetInstance();
     content_.Load(rt_, config.assetsDir.empty() ? GameContent::DefaultAssetsDir() : config.assetsDir);

@@ -160,7 +160,7 @@ TEST_F(LifecycleTest, ReparentKeepsTheWorldPosition) {
     b->SetParent(a);
     EXPECT_NEAR(b->position().x, 1, 1e-5);
     EXPECT_NEAR(b->position().y, 1, 1e-5);
-    a->Translate({0, 1, 0}, Space::World);
+    a->Translate({0, 1, 0}, TransformSpace::World);
     EXPECT_NEAR(b->position().y, 2, 1e-5) << "children move with their parent";
 }
 

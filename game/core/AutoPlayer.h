@@ -1,0 +1,36 @@
+// The scripted finger: presses Play when the menu is up and, when playing by
+// itself, drags the ship under the lowest threatening enemy, holds to fire,
+// lifts now and then to release the charged weapon, and moves on from the end
+// of a run to the next one. The headless tests and `--autoplay` use the same one.
+#pragma once
+
+#include "game/core/GameSession.h"
+
+namespace nf {
+
+class AutoPlayer {
+public:
+    AutoPlayer(GameSession& session, bool pressPlay, bool playItself);
+    // Feeds this frame's finger into the input, before the frame runs.
+    void BeforeFrame();
+    int runsFinished() const { return runsFinished_; }
+    int victories() const { return victories_; }
+    int defeats() const { return defeats_; }
+
+private:
+    void pressPlay();
+    void continueAfterRun();
+    void steerFinger();
+
+    GameSession& session_;
+    bool pressPlay_, playItself_;
+    bool fingerDown_ = false;
+    bool runSeen_ = false;
+    int framesAtMenu_ = 0;
+    int framesSinceEnd_ = 0;
+    int holdFrames_ = 0;
+    int runsFinished_ = 0, victories_ = 0, defeats_ = 0;
+    Subscription onVictory_, onDefeat_;
+};
+
+} // namespace nf
