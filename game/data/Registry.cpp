@@ -11,6 +11,7 @@ void RegisterAllComponents() {
     RegisterSpawningComponents();
     RegisterEnemyComponents();
     RegisterMoneyComponents();
+    RegisterPlayerComponents();
 }
 
 } // namespace nf

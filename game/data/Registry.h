@@ -12,5 +12,6 @@ void RegisterCoreComponents();
 void RegisterSpawningComponents();
 void RegisterEnemyComponents();
 void RegisterMoneyComponents();
+void RegisterPlayerComponents();
 
 } // namespace nf

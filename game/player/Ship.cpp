@@ -1,0 +1,52 @@
+#include "game/player/Ship.h"
+
+#include "game/core/InGameResources.h"
+#include "game/core/LevelController.h"
+#include "game/player/Player.h"
+#include "game/player/Projectile.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Rendering.h"
+
+namespace nf {
+
+void Ship::Start() { SetColorToSprite(); }
+
+void Ship::SetColorToSprite() {
+    if (SpriteRenderer* r = ship_SpriteRend.get()) r->color = colorShipSprite;
+}
+
+int Ship::GetMaxLevelForUpgrade(UpgradeType upgradeType) const {
+    switch (upgradeType) {
+    case UpgradeType::basicShotInterval: return max_Level_Upgrade_basicShot;
+    case UpgradeType::interval: return chargedWeaponSettings.at(0).max_Level_Interval;
+    case UpgradeType::power: return chargedWeaponSettings.at(0).max_Level_Power;
+    case UpgradeType::duration: return chargedWeaponSettings.at(0).max_Level_Duration;
+    case UpgradeType::distance: return chargedWeaponSettings.at(0).max_Level_Distance;
+    case UpgradeType::evolveShip:
+    case UpgradeType::unlock:
+    case UpgradeType::unlockAutofire: return 0;
+    }
+    return 0;
+}
+
+void Ship::OnTriggerEnter2D(Collider2D& other) {
+    if (other.CompareTag("Enemy")) OnHitByEnemy();
+    if (other.CompareTag("Coin")) CollectCoin(other.gameObject());
+}
+
+void Ship::OnHitByEnemy() {
+    InGameResources* res = InGameResources::Instance();
+    if (res && res->particle_ExplosionShip)
+        rt().Instantiate(res->particle_ExplosionShip.get(), gameObject()->position(), Quat{});
+    if (Player* player = gameObject()->parent() ? gameObject()->parent()->GetComponentInParent<Player>() : nullptr) {
+        // Index, not iterator: ending a projectile may launch nothing new, but stay safe.
+        for (std::size_t i = 0; i < player->allBullets.size(); ++i)
+            if (Projectile* p = player->allBullets[i].get()) p->DestroyBullet();
+    }
+    if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat();
+    gameObject()->SetActive(false);
+}
+
+void Ship::CollectCoin(GameObject* coinObject) { (void)coinObject; }
+
+} // namespace nf
