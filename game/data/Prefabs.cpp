@@ -137,7 +137,35 @@ void FieldReader::get(const char* key, std::vector<Vec3>& v) {
     }
 }
 
+void FieldReader::actions(const char* key, std::vector<std::function<void()>>& list) {
+    if (!take(key)) return;
+    const Json& x = j_.at(key);
+    if (!x.is_array()) fail(key, "expected a list of \"path#Type.Action\" strings");
+    list.assign(x.size(), nullptr);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!x[i].is_string()) fail(key, "expected a list of \"path#Type.Action\" strings");
+        std::string s = x[i].get<std::string>();
+        auto hash = s.find('#');
+        if (hash == std::string::npos) fail(key, "\"" + s + "\" is not of the form \"path#Type.Action\"");
+        std::string path = s.substr(0, hash), action = s.substr(hash + 1);
+        auto it = PrefabLoader::actionRegistry().find(action);
+        if (it == PrefabLoader::actionRegistry().end()) fail(key, "unknown action \"" + action + "\"");
+        auto maker = it->second;
+        auto* slot = &list[i];
+        loader_.defer({path, where_ + "." + key + "[" + std::to_string(i) + "]", treeRoot_,
+                       [slot, maker](GameObject* o) {
+                           *slot = maker(o);
+                           return static_cast<bool>(*slot);
+                       }});
+    }
+}
+
 // ------------------------------------------------------------ PrefabLoader
+
+std::map<std::string, PrefabLoader::ActionMaker>& PrefabLoader::actionRegistry() {
+    static std::map<std::string, ActionMaker> r;
+    return r;
+}
 
 std::map<std::string, PrefabLoader::Fill>& PrefabLoader::registry() {
     static std::map<std::string, Fill> r;

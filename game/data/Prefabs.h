@@ -75,6 +75,8 @@ public:
         v = *parsed;
     }
     template <class T> void ref(const char* key, Ref<T>& r);
+    // Operations bound to a button: "path#Type.Action" strings, resolved like references.
+    void actions(const char* key, std::vector<std::function<void()>>& list);
     template <class T> void refs(const char* key, std::vector<Ref<T>>& list);
     // A nested record or a list of records, each read by `fill`.
     template <class R> void record(const char* key, R& r, const std::function<void(R&, FieldReader&)>& fill);
@@ -104,6 +106,17 @@ public:
         };
     }
     static bool IsRegistered(const std::string& type) { return registry().count(type) != 0; }
+
+    // An operation a button may be bound to in the data files, as "Type.name".
+    template <class T> static void RegisterAction(const std::string& type, const std::string& name,
+                                                  std::function<void(T&)> action) {
+        actionRegistry()[type + "." + name] = [action](GameObject* o) -> std::function<void()> {
+            T* c = o->GetComponent<T>();
+            if (!c) return nullptr;
+            Ref<T> ref = c;
+            return [ref, action] { if (T* t = ref.get()) action(*t); };
+        };
+    }
 
     explicit PrefabLoader(Runtime& rt) : rt_(rt) {}
 
@@ -142,6 +155,8 @@ private:
         std::function<bool(GameObject*)> assign; // false: the object lacks the component
     };
     static std::map<std::string, Fill>& registry();
+    using ActionMaker = std::function<std::function<void()>(GameObject*)>;
+    static std::map<std::string, ActionMaker>& actionRegistry();
     GameObject* build(const Json& tree, GameObject* parent, bool asTemplate, const std::string& where,
                       GameObject* treeRoot);
     GameObject* resolvePath(const std::string& path, GameObject* treeRoot) const;
