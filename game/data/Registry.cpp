@@ -12,6 +12,8 @@ void RegisterAllComponents() {
     RegisterEnemyComponents();
     RegisterMoneyComponents();
     RegisterPlayerComponents();
+    RegisterScreenComponents();
+    RegisterUpgradeComponents();
 }
 
 } // namespace nf

@@ -13,5 +13,7 @@ void RegisterSpawningComponents();
 void RegisterEnemyComponents();
 void RegisterMoneyComponents();
 void RegisterPlayerComponents();
+void RegisterScreenComponents();
+void RegisterUpgradeComponents();
 
 } // namespace nf

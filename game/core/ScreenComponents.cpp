@@ -1,0 +1,88 @@
+// Data-file names and fields of the game screens.
+#include "game/core/GameManager.h"
+#include "game/core/LevelController.h"
+#include "game/core/PanelDefeat.h"
+#include "game/core/PanelIngame.h"
+#include "game/core/PanelLoading.h"
+#include "game/core/PanelMenu.h"
+#include "game/core/PanelRunEnd.h"
+#include "game/core/PanelVictory.h"
+#include "game/core/Panel_NewShip_Unlocked_UI.h"
+#include "game/core/PlayButton.h"
+#include "game/core/QuitGamePanel.h"
+#include "game/core/StageOver.h"
+#include "game/core/WorldOverPanel.h"
+#include "game/data/Prefabs.h"
+#include "game/data/Registry.h"
+#include "game/economy/UpgradesPanel.h"
+#include "game/fx/ImageColorFlasher.h"
+#include "game/fx/TextFlasher.h"
+#include "platform/engine/UI.h"
+
+namespace nf {
+
+void RegisterScreenComponents() {
+    PrefabLoader::Register<PanelMenu>("PanelMenu", [](PanelMenu& p, FieldReader& r) {
+        r.ref("stageNumberText", p.stageNumberText);
+        r.ref("worldNumberText", p.worldNumberText);
+        r.ref("levelPanel", p.levelPanel);
+        r.ref("promptsHelpAndTuto", p.promptsHelpAndTuto);
+        r.ref("panel_InGame", p.panel_InGame);
+        r.ref("canvasGroupMenuPanel", p.canvasGroupMenuPanel);
+        r.ref("buttonPlay", p.buttonPlay);
+        r.ref("panelBackground", p.panelBackground);
+        r.ref("pastille", p.pastille);
+        r.ref("upgradesPanel", p.upgradesPanel);
+        r.ref("upgradeFlasher", p.upgradeFlasher);
+        r.ref("upgradeFlasher1", p.upgradeFlasher1);
+        r.ref("upgradeFlasher2", p.upgradeFlasher2);
+        r.ref("holdFingerToFireUI", p.holdFingerToFireUI);
+        r.ref("holdFingerToChargeUI", p.holdFingerToChargeUI);
+        r.ref("upgradeTextFlasher", p.upgradeTextFlasher);
+    });
+    PrefabLoader::Register<PanelIngame>("PanelIngame", [](PanelIngame& p, FieldReader& r) {
+        r.ref("canvasGroup", p.canvasGroup);
+        r.ref("stopGameButton", p.stopGameButton);
+    });
+    PrefabLoader::Register<PanelLoading>("PanelLoading", [](PanelLoading& p, FieldReader& r) {
+        r.ref("imageColorized", p.imageColorized);
+        r.get("percentage", p.percentage);
+        r.ref("canvasGroup", p.canvasGroup);
+    });
+    PrefabLoader::Register<QuitGamePanel>("QuitGamePanel",
+                                          [](QuitGamePanel& p, FieldReader& r) { r.ref("canvasGroup", p.canvasGroup); });
+    PrefabLoader::Register<Panel_NewShip_Unlocked_UI>("Panel_NewShip_Unlocked_UI",
+                                                      [](Panel_NewShip_Unlocked_UI& p, FieldReader& r) {
+                                                          r.ref("name_Ship", p.name_Ship);
+                                                          r.ref("image_Ship", p.image_Ship);
+                                                          r.ref("canvasGroup", p.canvasGroup);
+                                                      });
+    PrefabLoader::Register<PanelVictory>("PanelVictory", [](PanelVictory& p, FieldReader& r) {
+        r.ref("canvasGroup", p.canvasGroup);
+        r.get("timeBeforeVictory", p.timeBeforeVictory);
+        r.ref("confettis", p.confettis);
+        r.ref("transformVictory", p.transformVictory);
+        r.ref("continueButton", p.continueButton);
+        r.ref("rewardGold", p.rewardGold);
+        r.ref("cheersText", p.cheersText);
+        r.get("cheers", p.cheers);
+    });
+    PrefabLoader::Register<PanelDefeat>("PanelDefeat", [](PanelDefeat& p, FieldReader& r) {
+        r.ref("canvasGroup", p.canvasGroup);
+        r.get("timeBeforeDefeat", p.timeBeforeDefeat);
+        r.ref("textDefeat", p.textDefeat);
+    });
+    PrefabLoader::Register<WorldOverPanel>("WorldOverPanel", nullptr);
+    PrefabLoader::Register<PanelRunEnd>("PanelRunEnd", [](PanelRunEnd& p, FieldReader& r) {
+        r.ref("panelVictory", p.panelVictory);
+        r.ref("panelDefeat", p.panelDefeat);
+    });
+    PrefabLoader::Register<StageOver>("StageOver", nullptr);
+    PrefabLoader::Register<PlayButton>("PlayButton", nullptr);
+    // Stand-ins until the flashers are built: only their switch.
+    if (!PrefabLoader::IsRegistered("ImageColorFlasher"))
+        PrefabLoader::Register<ImageColorFlasher>("ImageColorFlasher", nullptr);
+    if (!PrefabLoader::IsRegistered("TextFlasher")) PrefabLoader::Register<TextFlasher>("TextFlasher", nullptr);
+}
+
+} // namespace nf
