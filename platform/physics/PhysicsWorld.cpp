@@ -10,37 +10,41 @@
 // Why not a b2World: Box2D 2.4 reports sensor contacts only when one body of the
 // pair is dynamic; it moves bodies by velocity, at most 2 units per step, and a
 // body moved that way shows its contact one step late; and its broad phase (a
-// dynamic tree with fattened boxes) is tuned for solid bodies at rest. With 500
-// enemies and 2,000 shots passing through them a b2World costs 20-37 ms a step
-// and keeps ~27,000 live contacts for ~5,200 real overlaps.
+// dynamic tree of fattened boxes, every box overlap kept as a contact) is tuned
+// for solid bodies at rest. With 500 enemies and 2,000 shots passing through
+// them a b2World costs 20-37 ms a step and keeps ~27,000 live contacts for
+// ~5,200 real overlaps (bench/PhysicsBench.cpp measures it again).
 //
-// What we do instead: our own broad phase and Box2D's shapes and collision
-// routines for the narrow phase. Measured with bench/PhysicsBench.cpp at that
-// load, this costs a fraction of a millisecond a step.
+// What we do instead: a broad phase of our own and Box2D's shapes and collision
+// routines for the narrow phase; at that load a fraction of a millisecond.
 //
 // Algorithm, once per Step():
 //  1. Proxies. Every enabled collider gets a proxy: world transform, AABB and
 //     filter. Proxies are ranked by serial, the number a collider receives when
 //     it is created or switched on; a switched-off collider loses its serial, so
 //     when it comes back it is a new collider and all its pairs are new pairs.
-//  2. Grid. A uniform grid (cellSize, re-fitted each step to the proxies'
-//     extent, at most 256 cells a side) is filled by counting sort, so each
-//     cell lists its proxies by ascending rank. A proxy covering more than 64
-//     cells (a ground line across the field, a large destroyer) stays out of
-//     the grid and is tested against every other proxy instead.
-//  3. Pairs. For each proxy p in rank order we visit the cells it covers and
-//     test only the entries of rank q > p. A pair sharing several cells is
-//     tested in just one: the cell holding the lower-left corner of the overlap
-//     of the two cell ranges. Tests run cheapest first: layer/mask and body,
-//     AABB, then the exact shape test (circles inline; polygon-circle by
-//     b2CollidePolygonAndCircle; anything else by b2TestOverlap, i.e. GJK).
-//     p's partners are sorted, so the step's pairs come out sorted by rank.
-//  4. Diff. The live contacts are kept sorted by (serial, serial); one merge
-//     with the new pairs gives the ended contacts and the begun ones. Events go
-//     into a list returned after the step: ends first, then begins, each in
-//     pair order, so the same calls always give the same events in the same
-//     order. Destroying or disabling a collider while that list is walked only
-//     clears its serial; its contacts end at the next step.
+//  2. Filter classes. Proxies with the same (layer, mask) form a class. Shots
+//     never meet shots, so a shot is never compared with one: for two classes
+//     that meet, the smaller one (the enemies) gets a uniform grid and every
+//     member of the larger one (the shots) looks up the cells its AABB covers.
+//     A class that meets itself looks up its own grid, pairs taken once by rank.
+//     Grids are fitted to their class each step (cellSize, at most 256 cells a
+//     side) and filled by counting sort. A proxy covering more than 64 cells
+//     (a ground line across the field, a large destroyer) joins no grid and is
+//     tested against every proxy instead.
+//  3. Pairs. A pair sharing several cells is tested in just one: the cell at the
+//     lower-left corner of the overlap of the two cell ranges. Tests run
+//     cheapest first: AABB, filter and body, then the exact shape test. Circles
+//     against circles and against rectangles are tested inline (a rectangle is
+//     any box or four-point polygon with right angles); other polygon-circle
+//     pairs use b2CollidePolygonAndCircle and anything else b2TestOverlap (GJK).
+//  4. Order and diff. The pairs are radix-sorted by rank, which is serial order.
+//     The live contacts are kept sorted by (serial, serial); one merge with the
+//     new pairs gives the ended contacts and the begun ones. Events go into a
+//     list returned after the step: ends first, then begins, each in pair
+//     order, so the same calls always give the same events in the same order.
+//     Destroying or disabling a collider while that list is walked only clears
+//     its serial; its contacts end at the next step.
 //
 // Polygons are used with radius 0 rather than Box2D's 0.01 skin, which would
 // make a 0.1-unit shot touch things 10% too early. Degenerate shapes (a box or
@@ -54,6 +58,7 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace nf {
@@ -62,9 +67,17 @@ namespace {
 
 constexpr int kMaxCellsPerAxis = 256;
 constexpr int kBigProxyCells = 64;
+constexpr std::size_t kMaxClasses = 16;
+constexpr std::uint32_t kNone = ~0u;
 constexpr float kMinEdge = 1e-6f;
 
-enum class Baked : std::uint8_t { Empty, Circle, Polygon, Capsule };
+enum class Baked : std::uint8_t { Empty, Circle, Rect, Polygon, Capsule };
+
+struct Rect {
+    b2Vec2 center{0, 0};
+    b2Vec2 axis{1, 0};
+    float hx = 0, hy = 0;
+};
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -102,6 +115,20 @@ bool MakePolygon(b2Vec2* pts, int n, b2PolygonShape& poly) {
     poly.m_count = count;
     poly.m_centroid = (1.0f / static_cast<float>(count)) * centroid;  // not used by the overlap routines
     poly.m_radius = 0.0f;
+    return true;
+}
+
+// A four-point polygon with right angles, as centre, x axis and half size.
+bool AsRect(const b2PolygonShape& poly, Rect& rect) {
+    if (poly.m_count != 4) return false;
+    const b2Vec2* v = poly.m_vertices;
+    const b2Vec2 e0 = v[1] - v[0], e1 = v[2] - v[1], e2 = v[3] - v[2];
+    const float l0 = e0.Length(), l1 = e1.Length();
+    if (std::fabs(b2Dot(e0, e1)) > 1e-5f * l0 * l1 || (e0 + e2).Length() > 1e-5f * l0) return false;
+    rect.center = 0.5f * (v[0] + v[2]);
+    rect.axis = (1.0f / l0) * e0;
+    rect.hx = 0.5f * l0;
+    rect.hy = 0.5f * l1;
     return true;
 }
 
@@ -145,43 +172,64 @@ ColliderShape ColliderShape::Capsule(Vec2 a, Vec2 b, float radius) {
 }
 
 struct PhysicsWorld::Slot {
-    ColliderDesc desc;
-    std::uint32_t generation = 1;
-    bool alive = false;
-    std::uint64_t serial = 0;  // 0 while disabled or destroyed
-
-    // Derived from shape, scale and pose, rebuilt when those change.
     mutable bool shapeDirty = true;
     mutable bool poseDirty = true;
     mutable Baked baked = Baked::Empty;
+    bool alive = false;
+    bool enabled = true;
+    bool trigger = true;
+    std::uint32_t generation = 1;
+    std::uint64_t serial = 0;  // 0 while disabled or destroyed
+    std::uint32_t layer = 1, mask = ~0u;
+    std::uint64_t userId = 0, body = 0;
+    Pose2D pose;
+    // Derived from shape, scale and pose.
+    mutable float radius = 0;         // circle or capsule, scaled
+    mutable b2Vec2 localCenter{0, 0}; // circle or rectangle centre in the body frame
+    mutable Rect localRect;           // rectangle axis and half size in the body frame
+    mutable b2Transform xf;
+    mutable b2AABB aabb;
+    mutable b2Vec2 center{0, 0};      // world centre of a circle or rectangle
+    mutable b2Vec2 axis{1, 0};        // world x axis of a rectangle
+    Vec2 velocity{};
+    float angularVelocity = 0;
+
+    ColliderId Id(std::uint32_t index) const { return {index, generation}; }
+};
+
+struct PhysicsWorld::SlotShape {
+    ColliderShape shape;
+    std::string tag;
     mutable b2CircleShape circle;
     mutable b2PolygonShape polygon;
     mutable b2EdgeShape capsule;
-    mutable b2Transform xf;
-    mutable b2AABB aabb;
-    mutable b2Vec2 center;  // world centre of a circle
 
-    const b2Shape* Shape() const {
-        switch (baked) {
+    const b2Shape* Get(Baked kind) const {
+        switch (kind) {
         case Baked::Circle: return &circle;
+        case Baked::Rect:
         case Baked::Polygon: return &polygon;
         case Baked::Capsule: return &capsule;
         case Baked::Empty: break;
         }
         return nullptr;
     }
-    ColliderId Id(std::uint32_t index) const { return {index, generation}; }
 };
 
 struct PhysicsWorld::Proxy {
     float minX, minY, maxX, maxY;
+    float x, y;    // centre of a circle or rectangle
+    float r;       // circle radius (0 for a rectangle)
+    float hx, hy;  // rectangle half size (0 for a circle)
+    float ax, ay;  // rectangle x axis ((1, 0) for a circle)
     std::uint32_t layer, mask;
     std::uint64_t body;
-    std::int32_t cx0, cy0, cx1, cy1;  // covered cells; cx0 < 0 for a big proxy
-    std::uint32_t slot;
-    Baked kind;
-    float x, y, r;  // circle centre and radius, for the inline test
+    std::uint64_t userId;
     std::uint64_t serial;
+    std::uint32_t slot, generation;
+    Baked kind;
+    bool big;
+    bool trigger;
 };
 
 struct PhysicsWorld::Contact {
@@ -191,12 +239,22 @@ struct PhysicsWorld::Contact {
     bool trigger;
 };
 
-struct PhysicsWorld::Grid {
+struct PhysicsWorld::FilterClass {
+    std::uint32_t layer = 0, mask = 0;
+    std::vector<std::uint32_t> members;  // ranks, ascending
+    Vec2 halfSize{};                     // the largest member half size
+
+    // The grid over the members, built only when someone looks into it.
+    struct Cell { float minX, minY, maxX, maxY; std::int32_t cx0, cy0, cx1, cy1; std::uint32_t rank; };
+    bool gridBuilt = false;
+    Vec2 grow{};
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     float originX = 0, originY = 0, invW = 1, invH = 1;
     int nx = 1, ny = 1;
-    std::vector<std::uint32_t> start;  // nx * ny + 1 offsets into entries
+    std::vector<Cell> cells;             // one per member
+    std::vector<std::uint32_t> start;    // nx * ny + 1 offsets into entries
     std::vector<std::uint32_t> cursor;
-    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> entries;  // member indices, ascending within a cell
 
     int CellX(float x) const { return std::clamp(static_cast<int>((x - originX) * invW), 0, nx - 1); }
     int CellY(float y) const { return std::clamp(static_cast<int>((y - originY) * invH), 0, ny - 1); }
@@ -204,15 +262,40 @@ struct PhysicsWorld::Grid {
 
 namespace {
 
+// One branch, not four: whether two boxes overlap is a coin toss in a busy field.
 bool Overlap(const auto& a, const auto& b) {
-    return !(b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY);
+    return (b.minX <= a.maxX) & (b.maxX >= a.minX) & (b.minY <= a.maxY) & (b.maxY >= a.minY);
+}
+
+bool Accepts(const auto& a, const auto& b) {
+    return (a.layer & b.mask) && (b.layer & a.mask) && (a.body == 0 || a.body != b.body);
+}
+
+inline bool CircleTouchesRect(float cx, float cy, float r, float bx, float by, float ax, float ay, float hx, float hy) {
+    const float dx = cx - bx, dy = cy - by;
+    const float lx = dx * ax + dy * ay, ly = dy * ax - dx * ay;  // in the rectangle's frame
+    const float ox = lx - std::clamp(lx, -hx, hx), oy = ly - std::clamp(ly, -hy, hy);
+    return ox * ox + oy * oy <= r * r;
+}
+
+// Circles against circles and rectangles, without leaving the proxies. A
+// circle is a rectangle of no size with a radius, so one test serves both:
+// the distance from the circle's centre to the other's rectangle against the
+// sum of the radii.
+inline bool ShapesOverlapInline(const auto& a, const auto& b, bool& decided) {
+    const bool roundA = a.kind == Baked::Circle;
+    decided = (roundA || b.kind == Baked::Circle) && a.kind <= Baked::Rect && b.kind <= Baked::Rect;
+    if (!decided) return false;
+    const auto& c = roundA ? a : b;
+    const auto& r = roundA ? b : a;
+    return CircleTouchesRect(c.x, c.y, c.r + r.r, r.x, r.y, r.ax, r.ay, r.hx, r.hy);
 }
 
 } // namespace
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
-PhysicsWorld::PhysicsWorld(Settings settings) : settings_(settings), grid_(std::make_unique<Grid>()) {
-    if (!(settings_.cellSize > 0.0f)) settings_.cellSize = 0.5f;
+PhysicsWorld::PhysicsWorld(Settings settings) : settings_(settings) {
+    if (!(settings_.cellSize > 0.0f)) settings_.cellSize = Settings{}.cellSize;
 }
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -243,11 +326,24 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        shapes_.emplace_back();
     }
     Slot& s = slots_[index];
-    s.desc = desc;
+    const std::uint32_t generation = s.generation;
+    s = Slot{};
+    s.generation = generation;
     s.alive = true;
-    s.shapeDirty = s.poseDirty = true;
+    s.enabled = desc.enabled;
+    s.trigger = desc.trigger;
+    s.layer = desc.layer;
+    s.mask = desc.mask;
+    s.userId = desc.userId;
+    s.body = desc.body;
+    s.pose = desc.pose;
+    s.velocity = desc.velocity;
+    s.angularVelocity = desc.angularVelocity;
+    shapes_[index].shape = desc.shape;
+    shapes_[index].tag = desc.tag;
     ++liveCount_;
     if (desc.enabled) Enlist(index);
     return s.Id(index);
@@ -258,8 +354,8 @@ void PhysicsWorld::Destroy(ColliderId id) {
     if (!s) return;
     s->alive = false;
     s->serial = 0;
-    s->desc.tag.clear();
     if (++s->generation == 0) s->generation = 1;
+    shapes_[id.index].tag.clear();
     freeSlots_.push_back(id.index);
     --liveCount_;
 }
@@ -268,177 +364,191 @@ bool PhysicsWorld::IsAlive(ColliderId id) const { return Find(id) != nullptr; }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     Slot* s = Find(id);
-    if (!s || s->desc.enabled == enabled) return;
-    s->desc.enabled = enabled;
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
     if (enabled) Enlist(id.index);
     else s->serial = 0;
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const {
     const Slot* s = Find(id);
-    return s && s->desc.enabled;
+    return s && s->enabled;
 }
 
 void PhysicsWorld::SetPose(ColliderId id, Vec2 position, float angleDegrees) {
     Slot* s = Find(id);
     if (!s) return;
-    if (s->desc.pose.position == position && s->desc.pose.angle == angleDegrees) return;
-    s->desc.pose.position = position;
-    s->desc.pose.angle = angleDegrees;
+    if (s->pose.position == position && s->pose.angle == angleDegrees) return;
+    s->pose.position = position;
+    s->pose.angle = angleDegrees;
     s->poseDirty = true;
 }
 
 void PhysicsWorld::SetScale(ColliderId id, Vec2 scale) {
     Slot* s = Find(id);
-    if (!s || s->desc.pose.scale == scale) return;
-    s->desc.pose.scale = scale;
+    if (!s || s->pose.scale == scale) return;
+    s->pose.scale = scale;
     s->shapeDirty = true;
 }
 
 Pose2D PhysicsWorld::GetPose(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.pose : Pose2D{};
+    return s ? s->pose : Pose2D{};
 }
 
 void PhysicsWorld::SetShape(ColliderId id, const ColliderShape& shape) {
     if (Slot* s = Find(id)) {
-        s->desc.shape = shape;
+        shapes_[id.index].shape = shape;
         s->shapeDirty = true;
     }
 }
 
 ColliderShape PhysicsWorld::GetShape(ColliderId id) const {
-    const Slot* s = Find(id);
-    return s ? s->desc.shape : ColliderShape{};
+    return Find(id) ? shapes_[id.index].shape : ColliderShape{};
 }
 
 void PhysicsWorld::SetVelocity(ColliderId id, Vec2 velocity) {
-    if (Slot* s = Find(id)) s->desc.velocity = velocity;
+    if (Slot* s = Find(id)) s->velocity = velocity;
 }
 Vec2 PhysicsWorld::GetVelocity(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.velocity : Vec2{};
+    return s ? s->velocity : Vec2{};
 }
 void PhysicsWorld::SetAngularVelocity(ColliderId id, float degreesPerSecond) {
-    if (Slot* s = Find(id)) s->desc.angularVelocity = degreesPerSecond;
+    if (Slot* s = Find(id)) s->angularVelocity = degreesPerSecond;
 }
 float PhysicsWorld::GetAngularVelocity(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.angularVelocity : 0.0f;
+    return s ? s->angularVelocity : 0.0f;
 }
 void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
-    if (Slot* s = Find(id)) s->desc.trigger = trigger;
+    if (Slot* s = Find(id)) s->trigger = trigger;
 }
 bool PhysicsWorld::IsTrigger(ColliderId id) const {
     const Slot* s = Find(id);
-    return s && s->desc.trigger;
+    return s && s->trigger;
 }
 void PhysicsWorld::SetLayer(ColliderId id, std::uint32_t layer, std::uint32_t mask) {
     if (Slot* s = Find(id)) {
-        s->desc.layer = layer;
-        s->desc.mask = mask;
+        s->layer = layer;
+        s->mask = mask;
     }
 }
 std::uint32_t PhysicsWorld::GetLayer(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.layer : 0;
+    return s ? s->layer : 0;
 }
 std::uint32_t PhysicsWorld::GetMask(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.mask : 0;
+    return s ? s->mask : 0;
 }
 void PhysicsWorld::SetUserId(ColliderId id, std::uint64_t userId) {
-    if (Slot* s = Find(id)) s->desc.userId = userId;
+    if (Slot* s = Find(id)) s->userId = userId;
 }
 std::uint64_t PhysicsWorld::GetUserId(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->desc.userId : 0;
+    return s ? s->userId : 0;
 }
 void PhysicsWorld::SetTag(ColliderId id, std::string tag) {
-    if (Slot* s = Find(id)) s->desc.tag = std::move(tag);
+    if (Find(id)) shapes_[id.index].tag = std::move(tag);
 }
 const std::string& PhysicsWorld::GetTag(ColliderId id) const {
     static const std::string none;
-    const Slot* s = Find(id);
-    return s ? s->desc.tag : none;
+    return Find(id) ? shapes_[id.index].tag : none;
 }
 
-// Rebuilds the scaled local shape and the world transform and AABB as needed.
-void PhysicsWorld::Refresh(const Slot& s) const {
-    if (!s.shapeDirty && !s.poseDirty) return;
-    const ColliderShape& shape = s.desc.shape;
-    const Vec2 scale = s.desc.pose.scale;
+// Rebuilds the shape in the body frame, scaled.
+void PhysicsWorld::Bake(std::uint32_t index) const {
+    const Slot& s = slots_[index];
+    const SlotShape& sh = shapes_[index];
+    const ColliderShape& shape = sh.shape;
+    const Vec2 scale = s.pose.scale;
     const float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
     auto scaled = [&](Vec2 p) { return b2Vec2(p.x * scale.x, p.y * scale.y); };
 
-    if (s.shapeDirty) {
-        s.baked = Baked::Empty;
-        switch (shape.kind) {
-        case ShapeKind::Circle:
-            s.circle.m_p = scaled(shape.offset);
-            s.circle.m_radius = std::max(0.0f, shape.radius * radiusScale);
+    s.baked = Baked::Empty;
+    s.radius = 0;
+    s.localCenter = scaled(shape.offset);
+    switch (shape.kind) {
+    case ShapeKind::Circle:
+        sh.circle.m_p = s.localCenter;
+        sh.circle.m_radius = s.radius = std::max(0.0f, shape.radius * radiusScale);
+        s.baked = Baked::Circle;
+        break;
+    case ShapeKind::Box: {
+        const float hx = shape.size.x * 0.5f, hy = shape.size.y * 0.5f;
+        const b2Rot rot(shape.angle * kDeg2Rad);
+        const b2Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+        b2Vec2 pts[4];
+        for (int i = 0; i < 4; ++i) {
+            const b2Vec2 c = b2Mul(rot, corners[i]);
+            pts[i] = scaled(Vec2{c.x + shape.offset.x, c.y + shape.offset.y});
+        }
+        if (MakePolygon(pts, 4, sh.polygon)) s.baked = Baked::Polygon;
+        break;
+    }
+    case ShapeKind::Polygon: {
+        b2Vec2 pts[ColliderShape::kMaxPoints];
+        const int n = std::clamp(shape.pointCount, 0, ColliderShape::kMaxPoints);
+        for (int i = 0; i < n; ++i) pts[i] = scaled(shape.points[i]);
+        if (MakePolygon(pts, n, sh.polygon)) s.baked = Baked::Polygon;
+        break;
+    }
+    case ShapeKind::Capsule: {
+        if (shape.pointCount < 2) break;
+        const b2Vec2 a = scaled(shape.points[0]), b = scaled(shape.points[1]);
+        s.radius = std::max(0.0f, shape.radius * radiusScale);
+        if ((b - a).Length() < kMinEdge) {
+            sh.circle.m_p = s.localCenter = a;
+            sh.circle.m_radius = s.radius;
             s.baked = Baked::Circle;
-            break;
-        case ShapeKind::Box: {
-            const float hx = shape.size.x * 0.5f, hy = shape.size.y * 0.5f;
-            b2Rot rot(shape.angle * kDeg2Rad);
-            b2Vec2 pts[4];
-            const b2Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-            for (int i = 0; i < 4; ++i) {
-                b2Vec2 c = b2Mul(rot, corners[i]);
-                pts[i] = scaled(Vec2{c.x + shape.offset.x, c.y + shape.offset.y});
-            }
-            if (MakePolygon(pts, 4, s.polygon)) s.baked = Baked::Polygon;
-            break;
+        } else {
+            sh.capsule.SetTwoSided(a, b);
+            sh.capsule.m_radius = s.radius;
+            s.baked = Baked::Capsule;
         }
-        case ShapeKind::Polygon: {
-            b2Vec2 pts[ColliderShape::kMaxPoints];
-            const int n = std::clamp(shape.pointCount, 0, ColliderShape::kMaxPoints);
-            for (int i = 0; i < n; ++i) pts[i] = scaled(shape.points[i]);
-            if (MakePolygon(pts, n, s.polygon)) s.baked = Baked::Polygon;
-            break;
-        }
-        case ShapeKind::Capsule: {
-            if (shape.pointCount < 2) break;
-            const b2Vec2 a = scaled(shape.points[0]), b = scaled(shape.points[1]);
-            const float r = std::max(0.0f, shape.radius * radiusScale);
-            if ((b - a).Length() < kMinEdge) {
-                s.circle.m_p = a;
-                s.circle.m_radius = r;
-                s.baked = Baked::Circle;
-            } else {
-                s.capsule.SetTwoSided(a, b);
-                s.capsule.m_radius = r;
-                s.baked = Baked::Capsule;
-            }
-            break;
-        }
-        }
+        break;
     }
+    }
+    if (s.baked == Baked::Polygon && AsRect(sh.polygon, s.localRect)) {
+        s.baked = Baked::Rect;
+        s.localCenter = s.localRect.center;
+    }
+}
 
-    s.xf.Set(ToB2(s.desc.pose.position), s.desc.pose.angle * kDeg2Rad);
+// Brings the world transform and AABB up to date with shape, scale and pose.
+void PhysicsWorld::Refresh(std::uint32_t index) const {
+    const Slot& s = slots_[index];
+    if (!s.shapeDirty && !s.poseDirty) return;
+    if (s.shapeDirty) Bake(index);
+    s.xf.p = ToB2(s.pose.position);
+    if (s.pose.angle == 0.0f) s.xf.q.SetIdentity();
+    else s.xf.q.Set(s.pose.angle * kDeg2Rad);
+    s.center = b2Mul(s.xf, s.localCenter);
     switch (s.baked) {
-    case Baked::Circle: {
-        s.center = b2Mul(s.xf, s.circle.m_p);
-        const b2Vec2 r(s.circle.m_radius, s.circle.m_radius);
-        s.aabb.lowerBound = s.center - r;
-        s.aabb.upperBound = s.center + r;
+    case Baked::Circle:
+        s.aabb.lowerBound = s.center - b2Vec2(s.radius, s.radius);
+        s.aabb.upperBound = s.center + b2Vec2(s.radius, s.radius);
+        break;
+    case Baked::Rect: {
+        s.axis = b2Mul(s.xf.q, s.localRect.axis);
+        const float ex = std::fabs(s.axis.x) * s.localRect.hx + std::fabs(s.axis.y) * s.localRect.hy;
+        const float ey = std::fabs(s.axis.y) * s.localRect.hx + std::fabs(s.axis.x) * s.localRect.hy;
+        s.aabb.lowerBound = s.center - b2Vec2(ex, ey);
+        s.aabb.upperBound = s.center + b2Vec2(ex, ey);
         break;
     }
-    case Baked::Polygon: s.polygon.ComputeAABB(&s.aabb, s.xf, 0); break;
-    case Baked::Capsule: s.capsule.ComputeAABB(&s.aabb, s.xf, 0); break;
-    case Baked::Empty:
-        s.center = b2Mul(s.xf, scaled(shape.offset));
-        s.aabb.lowerBound = s.aabb.upperBound = s.center;
-        break;
+    case Baked::Polygon: shapes_[index].polygon.ComputeAABB(&s.aabb, s.xf, 0); break;
+    case Baked::Capsule: shapes_[index].capsule.ComputeAABB(&s.aabb, s.xf, 0); break;
+    case Baked::Empty: s.aabb.lowerBound = s.aabb.upperBound = s.center; break;
     }
     s.shapeDirty = s.poseDirty = false;
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::Step() {
     BuildProxies();
-    BuildGrid();
     FindPairs();
+    SortPairs();
     DiffContacts();
     return events_;
 }
@@ -446,143 +556,234 @@ const std::vector<ContactEvent>& PhysicsWorld::Step() {
 void PhysicsWorld::BuildProxies() {
     std::erase_if(order_, [&](const OrderEntry& e) { return !Listed(e.index, e.serial); });
     proxies_.clear();
+    bigProxies_.clear();
+    for (std::size_t c = 0; c < classCount_; ++c) {
+        classes_[c].members.clear();
+        classes_[c].halfSize = {};
+        classes_[c].gridBuilt = false;
+    }
+    classCount_ = 0;
+    const float invCell = 1.0f / settings_.cellSize;
+
     for (const OrderEntry& e : order_) {
+        Refresh(e.index);
         const Slot& s = slots_[e.index];
-        Refresh(s);
         if (s.baked == Baked::Empty) continue;
         Proxy p;
         p.minX = s.aabb.lowerBound.x;
         p.minY = s.aabb.lowerBound.y;
         p.maxX = s.aabb.upperBound.x;
         p.maxY = s.aabb.upperBound.y;
-        p.layer = s.desc.layer;
-        p.mask = s.desc.mask;
-        p.body = s.desc.body;
-        p.cx0 = p.cy0 = p.cx1 = p.cy1 = 0;
-        p.slot = e.index;
-        p.kind = s.baked;
         p.x = s.center.x;
         p.y = s.center.y;
-        p.r = s.baked == Baked::Circle ? s.circle.m_radius : 0.0f;
+        const bool rect = s.baked == Baked::Rect;
+        p.r = s.radius;
+        p.hx = rect ? s.localRect.hx : 0.0f;
+        p.hy = rect ? s.localRect.hy : 0.0f;
+        p.ax = rect ? s.axis.x : 1.0f;
+        p.ay = rect ? s.axis.y : 0.0f;
+        p.layer = s.layer;
+        p.mask = s.mask;
+        p.body = s.body;
+        p.userId = s.userId;
         p.serial = e.serial;
+        p.slot = e.index;
+        p.generation = s.generation;
+        p.kind = s.baked;
+        p.trigger = s.trigger;
+        const float cellsX = std::floor((p.maxX - p.minX) * invCell) + 1.0f;
+        const float cellsY = std::floor((p.maxY - p.minY) * invCell) + 1.0f;
+        p.big = cellsX * cellsY > static_cast<float>(kBigProxyCells);
+        const auto rank = static_cast<std::uint32_t>(proxies_.size());
         proxies_.push_back(p);
+        if (p.big) {
+            bigProxies_.push_back(rank);
+            continue;
+        }
+        // Few distinct filters exist; past kMaxClasses the last class takes
+        // everyone else, and the per-pair filter test keeps the result right.
+        std::size_t c = 0;
+        while (c < classCount_ && !(classes_[c].layer == p.layer && classes_[c].mask == p.mask)) ++c;
+        if (c == classCount_) {
+            if (classCount_ < kMaxClasses) {
+                if (classes_.size() == classCount_) classes_.emplace_back();
+                classes_[c].layer = p.layer;
+                classes_[c].mask = p.mask;
+                ++classCount_;
+            } else {
+                c = kMaxClasses - 1;
+                classes_[c].layer |= p.layer;
+                classes_[c].mask |= p.mask;
+            }
+        }
+        FilterClass& cls = classes_[c];
+        cls.members.push_back(rank);
+        cls.halfSize.x = std::max(cls.halfSize.x, 0.5f * (p.maxX - p.minX));
+        cls.halfSize.y = std::max(cls.halfSize.y, 0.5f * (p.maxY - p.minY));
     }
+    pairBits_ = std::max(1, static_cast<int>(std::bit_width(proxies_.size())));
 }
 
-void PhysicsWorld::BuildGrid() {
-    Grid& g = *grid_;
-    bigProxies_.clear();
-    if (proxies_.empty()) return;
-    float minX = proxies_[0].minX, minY = proxies_[0].minY, maxX = proxies_[0].maxX, maxY = proxies_[0].maxY;
-    for (const Proxy& p : proxies_) {
-        minX = std::min(minX, p.minX);
-        minY = std::min(minY, p.minY);
-        maxX = std::max(maxX, p.maxX);
-        maxY = std::max(maxY, p.maxY);
+// Enters every member in the cells its AABB covers once grown by `grow`, the
+// largest half size among the colliders that will look into the grid: then a
+// collider overlapping a member has its centre in one of the member's cells.
+void PhysicsWorld::BuildGrid(FilterClass& g, Vec2 grow) {
+    if (g.gridBuilt && g.grow == grow) return;
+    g.gridBuilt = true;
+    g.grow = grow;
+    const Proxy& first = proxies_[g.members[0]];
+    g.minX = first.minX;
+    g.minY = first.minY;
+    g.maxX = first.maxX;
+    g.maxY = first.maxY;
+    for (std::uint32_t rank : g.members) {
+        const Proxy& p = proxies_[rank];
+        g.minX = std::min(g.minX, p.minX);
+        g.minY = std::min(g.minY, p.minY);
+        g.maxX = std::max(g.maxX, p.maxX);
+        g.maxY = std::max(g.maxY, p.maxY);
     }
-    // Sized to the extent this step; past 256 cells a side the cells grow instead.
-    const float cell = settings_.cellSize;
+    // Cells no smaller than the growth, so a member covers a few cells only;
+    // past 256 cells a side the cells grow instead.
+    const float cell = std::max({settings_.cellSize, grow.x, grow.y});
     auto fit = [&](float extent, int& n, float& inv) {
         const float wanted = std::ceil(extent / cell);
         n = static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(kMaxCellsPerAxis)));
         inv = 1.0f / std::max(cell, extent / static_cast<float>(n));
     };
-    fit(maxX - minX, g.nx, g.invW);
-    fit(maxY - minY, g.ny, g.invH);
-    g.originX = minX;
-    g.originY = minY;
+    g.originX = g.minX - grow.x;
+    g.originY = g.minY - grow.y;
+    fit(g.maxX - g.minX + 2 * grow.x, g.nx, g.invW);
+    fit(g.maxY - g.minY + 2 * grow.y, g.ny, g.invH);
 
     const std::size_t cells = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
     g.start.assign(cells + 1, 0);
+    g.cells.resize(g.members.size());
     std::uint32_t total = 0;
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        Proxy& p = proxies_[i];
-        p.cx0 = g.CellX(p.minX);
-        p.cy0 = g.CellY(p.minY);
-        p.cx1 = g.CellX(p.maxX);
-        p.cy1 = g.CellY(p.maxY);
-        if ((p.cx1 - p.cx0 + 1) * (p.cy1 - p.cy0 + 1) > kBigProxyCells) {
-            p.cx0 = -1;
-            bigProxies_.push_back(i);
-            continue;
-        }
-        for (int y = p.cy0; y <= p.cy1; ++y)
-            for (int x = p.cx0; x <= p.cx1; ++x) ++g.start[static_cast<std::size_t>(y) * g.nx + x + 1];
-        total += static_cast<std::uint32_t>((p.cx1 - p.cx0 + 1) * (p.cy1 - p.cy0 + 1));
+    for (std::size_t i = 0; i < g.members.size(); ++i) {
+        const Proxy& p = proxies_[g.members[i]];
+        FilterClass::Cell& m = g.cells[i];
+        m = {p.minX, p.minY, p.maxX, p.maxY, g.CellX(p.minX - grow.x), g.CellY(p.minY - grow.y),
+             g.CellX(p.maxX + grow.x), g.CellY(p.maxY + grow.y), g.members[i]};
+        for (int y = m.cy0; y <= m.cy1; ++y)
+            for (int x = m.cx0; x <= m.cx1; ++x) ++g.start[static_cast<std::size_t>(y) * g.nx + x + 1];
+        total += static_cast<std::uint32_t>((m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1));
     }
     for (std::size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
     g.cursor.assign(g.start.begin(), g.start.end() - 1);
     g.entries.resize(total);
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& p = proxies_[i];
-        if (p.cx0 < 0) continue;
-        for (int y = p.cy0; y <= p.cy1; ++y)
-            for (int x = p.cx0; x <= p.cx1; ++x) g.entries[g.cursor[static_cast<std::size_t>(y) * g.nx + x]++] = i;
+    for (std::uint32_t i = 0; i < g.members.size(); ++i) {
+        const FilterClass::Cell& m = g.cells[i];
+        for (int y = m.cy0; y <= m.cy1; ++y)
+            for (int x = m.cx0; x <= m.cx1; ++x) g.entries[g.cursor[static_cast<std::size_t>(y) * g.nx + x]++] = i;
     }
 }
 
-namespace {
-
-bool Accepts(const auto& a, const auto& b) {
-    return (a.layer & b.mask) && (b.layer & a.mask) && (a.body == 0 || a.body != b.body);
+// Pairs proxy `rank` with the members of `grid` it overlaps. A member of the
+// grid's own class (selfMember is its index) takes only earlier members, so a
+// pair is found once.
+void PhysicsWorld::Query(const FilterClass& g, std::uint32_t rank, std::uint32_t selfMember) {
+    const Proxy& q = proxies_[rank];
+    const float x = 0.5f * (q.minX + q.maxX), y = 0.5f * (q.minY + q.maxY);
+    if (x < g.originX || y < g.originY) return;
+    const int cx = static_cast<int>((x - g.originX) * g.invW), cy = static_cast<int>((y - g.originY) * g.invH);
+    if (cx >= g.nx || cy >= g.ny) return;
+    const std::size_t c = static_cast<std::size_t>(cy) * g.nx + cx;
+    const std::uint32_t* it = g.entries.data() + g.start[c];
+    const std::uint32_t* last = g.entries.data() + g.start[c + 1];
+    if (selfMember != kNone) last = std::lower_bound(it, last, selfMember);
+    for (; it != last; ++it) {
+        const FilterClass::Cell& m = g.cells[*it];
+        if (!Overlap(m, q)) continue;
+        const Proxy& p = proxies_[m.rank];
+        if (!Accepts(p, q)) continue;
+        bool decided;
+        const bool hit = ShapesOverlapInline(p, q, decided);
+        if (decided ? !hit : !ShapesOverlap(p, q)) continue;
+        const std::uint64_t lo = std::min(m.rank, rank), hi = std::max(m.rank, rank);
+        pairs_.push_back(lo << pairBits_ | hi);
+    }
 }
 
-} // namespace
+bool PhysicsWorld::ShapesOverlap(const Proxy& a, const Proxy& b) const {
+    bool decided;
+    const bool hit = ShapesOverlapInline(a, b, decided);
+    if (decided) return hit;
+    const SlotShape& sa = shapes_[a.slot];
+    const SlotShape& sb = shapes_[b.slot];
+    const b2Transform& xa = slots_[a.slot].xf;
+    const b2Transform& xb = slots_[b.slot].xf;
+    b2Manifold m;
+    const bool polyA = a.kind == Baked::Polygon || a.kind == Baked::Rect;
+    const bool polyB = b.kind == Baked::Polygon || b.kind == Baked::Rect;
+    if (polyA && b.kind == Baked::Circle) {
+        b2CollidePolygonAndCircle(&m, &sa.polygon, xa, &sb.circle, xb);
+        return m.pointCount > 0;
+    }
+    if (a.kind == Baked::Circle && polyB) {
+        b2CollidePolygonAndCircle(&m, &sb.polygon, xb, &sa.circle, xa);
+        return m.pointCount > 0;
+    }
+    return b2TestOverlap(sa.Get(a.kind), 0, sb.Get(b.kind), 0, xa, xb);
+}
 
 void PhysicsWorld::FindPairs() {
     pairs_.clear();
-    const Grid& g = *grid_;
-    const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
+    for (std::size_t a = 0; a < classCount_; ++a) {
+        for (std::size_t b = a; b < classCount_; ++b) {
+            FilterClass& ca = classes_[a];
+            FilterClass& cb = classes_[b];
+            if (!(ca.layer & cb.mask) || !(cb.layer & ca.mask)) continue;
+            if (a == b) {
+                if (ca.members.size() < 2) continue;
+                BuildGrid(ca, ca.halfSize);
+                for (std::uint32_t i = 0; i < ca.members.size(); ++i) Query(ca, ca.members[i], i);
+                continue;
+            }
+            // The smaller class gets the grid, the larger one looks into it.
+            FilterClass& grid = ca.members.size() <= cb.members.size() ? ca : cb;
+            FilterClass& other = &grid == &ca ? cb : ca;
+            BuildGrid(grid, other.halfSize);
+            for (std::uint32_t rank : other.members) Query(grid, rank, kNone);
+        }
+    }
+    for (std::uint32_t p : bigProxies_) {
+        const Proxy& big = proxies_[p];
+        for (std::uint32_t q = 0; q < proxies_.size(); ++q) {
+            const Proxy& other = proxies_[q];
+            if (q == p || (other.big && q < p)) continue;
+            if (!Overlap(big, other) || !Accepts(big, other) || !ShapesOverlap(big, other)) continue;
+            pairs_.push_back(static_cast<std::uint64_t>(std::min(p, q)) << pairBits_ | std::max(p, q));
+        }
+    }
+}
 
-    auto shapesOverlap = [&](const Proxy& a, const Proxy& b) {
-        if (a.kind == Baked::Circle && b.kind == Baked::Circle) {
-            const float dx = a.x - b.x, dy = a.y - b.y, r = a.r + b.r;
-            return dx * dx + dy * dy <= r * r;
+// Counting sort by the lower rank, then each run by the higher rank. Runs are
+// short and mostly in order already (queries go in rank order), so the
+// insertion sort has little to do.
+void PhysicsWorld::SortPairs() {
+    if (pairs_.size() < 64) {
+        std::sort(pairs_.begin(), pairs_.end());
+        return;
+    }
+    const std::size_t buckets = proxies_.size() + 1;
+    radixCount_.assign(buckets + 1, 0);
+    for (std::uint64_t k : pairs_) ++radixCount_[(k >> pairBits_) + 1];
+    for (std::size_t i = 1; i <= buckets; ++i) radixCount_[i] += radixCount_[i - 1];
+    pairScratch_.resize(pairs_.size());
+    for (std::uint64_t k : pairs_) pairScratch_[radixCount_[k >> pairBits_]++] = k;
+    pairs_.swap(pairScratch_);
+    // radixCount_[lo] now ends run lo; run lo starts where run lo - 1 ends.
+    std::size_t begin = 0;
+    for (std::size_t lo = 0; lo < buckets; ++lo) {
+        const std::size_t end = radixCount_[lo];
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const std::uint64_t k = pairs_[i];
+            std::size_t j = i;
+            for (; j > begin && pairs_[j - 1] > k; --j) pairs_[j] = pairs_[j - 1];
+            pairs_[j] = k;
         }
-        const Slot& sa = slots_[a.slot];
-        const Slot& sb = slots_[b.slot];
-        b2Manifold m;
-        if (a.kind == Baked::Polygon && b.kind == Baked::Circle) {
-            b2CollidePolygonAndCircle(&m, &sa.polygon, sa.xf, &sb.circle, sb.xf);
-            return m.pointCount > 0;
-        }
-        if (a.kind == Baked::Circle && b.kind == Baked::Polygon) {
-            b2CollidePolygonAndCircle(&m, &sb.polygon, sb.xf, &sa.circle, sa.xf);
-            return m.pointCount > 0;
-        }
-        return b2TestOverlap(sa.Shape(), 0, sb.Shape(), 0, sa.xf, sb.xf);
-    };
-
-    for (std::uint32_t pi = 0; pi < n; ++pi) {
-        const Proxy& p = proxies_[pi];
-        partners_.clear();
-        if (p.cx0 < 0) {
-            for (std::uint32_t qi = pi + 1; qi < n; ++qi) {
-                const Proxy& q = proxies_[qi];
-                if (Accepts(p, q) && Overlap(p, q) && shapesOverlap(p, q)) partners_.push_back(qi);
-            }
-        } else {
-            for (int cy = p.cy0; cy <= p.cy1; ++cy) {
-                for (int cx = p.cx0; cx <= p.cx1; ++cx) {
-                    const std::size_t c = static_cast<std::size_t>(cy) * g.nx + cx;
-                    const std::uint32_t* first = g.entries.data() + g.start[c];
-                    const std::uint32_t* last = g.entries.data() + g.start[c + 1];
-                    for (const std::uint32_t* it = std::upper_bound(first, last, pi); it != last; ++it) {
-                        const Proxy& q = proxies_[*it];
-                        if (!Accepts(p, q) || !Overlap(p, q)) continue;
-                        // Test a pair in the first cell both cover, and only there.
-                        if (cx != std::max(p.cx0, q.cx0) || cy != std::max(p.cy0, q.cy0)) continue;
-                        if (shapesOverlap(p, q)) partners_.push_back(*it);
-                    }
-                }
-            }
-            for (auto it = std::upper_bound(bigProxies_.begin(), bigProxies_.end(), pi); it != bigProxies_.end(); ++it) {
-                const Proxy& q = proxies_[*it];
-                if (Accepts(p, q) && Overlap(p, q) && shapesOverlap(p, q)) partners_.push_back(*it);
-            }
-            if (partners_.size() > 1) std::sort(partners_.begin(), partners_.end());
-        }
-        for (std::uint32_t qi : partners_) pairs_.push_back(static_cast<std::uint64_t>(pi) << 32 | qi);
+        begin = end;
     }
 }
 
@@ -590,30 +791,31 @@ void PhysicsWorld::DiffContacts() {
     events_.clear();
     begins_.clear();
     nextContacts_.clear();
-    auto endOf = [](const Contact& c) {
-        return ContactEvent{ContactPhase::End, c.a, c.b, c.userA, c.userB, c.trigger};
+    auto end = [&](const Contact& c) {
+        events_.push_back({ContactPhase::End, c.a, c.b, c.userA, c.userB, c.trigger});
     };
+    const std::uint64_t lowMask = (std::uint64_t{1} << pairBits_) - 1;
     std::size_t i = 0;
     for (std::uint64_t pair : pairs_) {
-        const Proxy& pa = proxies_[pair >> 32];
-        const Proxy& pb = proxies_[pair & 0xffffffffu];
+        const Proxy& pa = proxies_[pair >> pairBits_];
+        const Proxy& pb = proxies_[pair & lowMask];
         while (i < contacts_.size() && (contacts_[i].serialA < pa.serial ||
                                         (contacts_[i].serialA == pa.serial && contacts_[i].serialB < pb.serial))) {
-            events_.push_back(endOf(contacts_[i++]));
+            end(contacts_[i++]);
         }
         if (i < contacts_.size() && contacts_[i].serialA == pa.serial && contacts_[i].serialB == pb.serial) {
             nextContacts_.push_back(contacts_[i++]);
             continue;
         }
-        const Slot& sa = slots_[pa.slot];
-        const Slot& sb = slots_[pb.slot];
-        Contact c{pa.serial, pb.serial, sa.Id(pa.slot), sb.Id(pb.slot), sa.desc.userId, sb.desc.userId,
-                  sa.desc.trigger || sb.desc.trigger};
-        nextContacts_.push_back(c);
-        begins_.push_back({ContactPhase::Begin, c.a, c.b, c.userA, c.userB, c.trigger});
+        begins_.push_back(static_cast<std::uint32_t>(nextContacts_.size()));
+        nextContacts_.push_back({pa.serial, pb.serial, {pa.slot, pa.generation}, {pb.slot, pb.generation},
+                                 pa.userId, pb.userId, pa.trigger || pb.trigger});
     }
-    while (i < contacts_.size()) events_.push_back(endOf(contacts_[i++]));
-    events_.insert(events_.end(), begins_.begin(), begins_.end());
+    while (i < contacts_.size()) end(contacts_[i++]);
+    for (std::uint32_t k : begins_) {
+        const Contact& c = nextContacts_[k];
+        events_.push_back({ContactPhase::Begin, c.a, c.b, c.userA, c.userB, c.trigger});
+    }
     contacts_.swap(nextContacts_);
 }
 
@@ -633,22 +835,23 @@ bool PhysicsWorld::IsTouching(ColliderId a, ColliderId b) const {
 Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
     const Slot* s = Find(id);
     if (!s) return point;
-    Refresh(*s);
+    Refresh(id.index);
     switch (s->baked) {
     case Baked::Empty: return FromB2(s->center);
     case Baked::Circle: {
         const Vec2 c = FromB2(s->center);
         const Vec2 d = point - c;
         const float len = d.Length();
-        return len <= s->circle.m_radius ? point : c + d * (s->circle.m_radius / len);
+        return len <= s->radius ? point : c + d * (s->radius / len);
     }
+    case Baked::Rect:
     case Baked::Polygon:
     case Baked::Capsule: break;
     }
     // Distance from the shape's core (radius left out) to the point, by GJK.
     const b2Vec2 target = ToB2(point);
     b2DistanceInput in;
-    in.proxyA.Set(s->Shape(), 0);
+    in.proxyA.Set(shapes_[id.index].Get(s->baked), 0);
     in.proxyB.Set(&target, 1, 0.0f);
     in.transformA = s->xf;
     in.transformB.SetIdentity();
@@ -657,7 +860,7 @@ Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
-    const float radius = s->baked == Baked::Capsule ? s->capsule.m_radius : 0.0f;
+    const float radius = s->baked == Baked::Capsule ? s->radius : 0.0f;
     if (out.distance <= radius) return point;
     return FromB2(out.pointA + (radius / out.distance) * (target - out.pointA));
 }
@@ -665,7 +868,7 @@ Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
 Bounds2D PhysicsWorld::GetBounds(ColliderId id) const {
     const Slot* s = Find(id);
     if (!s) return {};
-    Refresh(*s);
+    Refresh(id.index);
     return {FromB2(s->aabb.lowerBound), FromB2(s->aabb.upperBound)};
 }
 
@@ -681,24 +884,28 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, std::vector<Collider
     for (const OrderEntry& e : order_) {
         if (!Listed(e.index, e.serial)) continue;
         const Slot& s = slots_[e.index];
-        if (!(s.desc.layer & mask)) continue;
-        Refresh(s);
+        if (!(s.layer & mask)) continue;
+        Refresh(e.index);
         if (s.baked == Baked::Empty || !b2TestOverlap(box, s.aabb)) continue;
         bool hit = false;
         switch (s.baked) {
         case Baked::Circle: {
             const b2Vec2 d = s.center - xf.p;
-            const float r = s.circle.m_radius + query.m_radius;
+            const float r = s.radius + query.m_radius;
             hit = b2Dot(d, d) <= r * r;
             break;
         }
+        case Baked::Rect:
+            hit = CircleTouchesRect(center.x, center.y, query.m_radius, s.center.x, s.center.y, s.axis.x, s.axis.y,
+                                    s.localRect.hx, s.localRect.hy);
+            break;
         case Baked::Polygon: {
             b2Manifold m;
-            b2CollidePolygonAndCircle(&m, &s.polygon, s.xf, &query, xf);
+            b2CollidePolygonAndCircle(&m, &shapes_[e.index].polygon, s.xf, &query, xf);
             hit = m.pointCount > 0;
             break;
         }
-        case Baked::Capsule: hit = b2TestOverlap(&s.capsule, 0, &query, 0, s.xf, xf); break;
+        case Baked::Capsule: hit = b2TestOverlap(&shapes_[e.index].capsule, 0, &query, 0, s.xf, xf); break;
         case Baked::Empty: break;
         }
         if (hit) out.push_back(s.Id(e.index));

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,13 +65,13 @@ struct ColliderDesc {
     Pose2D pose;
     std::uint64_t userId = 0;   // opaque to physics: handed back in every event
     std::uint64_t body = 0;     // colliders of one body never touch each other
-    std::string tag;
     std::uint32_t layer = 1;
     std::uint32_t mask = ~0u;
     bool trigger = true;
     bool enabled = true;
     Vec2 velocity{};
     float angularVelocity = 0;  // degrees per second
+    std::string tag;
 };
 
 enum class ContactPhase : std::uint8_t { Begin, End };
@@ -88,7 +87,7 @@ struct ContactEvent {
 class PhysicsWorld {
 public:
     struct Settings {
-        float cellSize = 0.5f;  // broad-phase grid cell, world units
+        float cellSize = 0.25f;  // broad-phase grid cell, world units: about half an enemy
     };
 
     PhysicsWorld();
@@ -154,22 +153,30 @@ public:
 
 private:
     struct Slot;
+    struct SlotShape;
     struct Proxy;
     struct Contact;
-    struct Grid;
+    struct FilterClass;
 
     Slot* Find(ColliderId id);
     const Slot* Find(ColliderId id) const;
     void Enlist(std::uint32_t index);
-    void Refresh(const Slot& slot) const;
     bool Listed(std::uint32_t index, std::uint64_t serial) const;
+    void Refresh(std::uint32_t index) const;
+    void Bake(std::uint32_t index) const;
     void BuildProxies();
-    void BuildGrid();
+    void BuildGrid(FilterClass& cls, Vec2 grow);
+    void Query(const FilterClass& grid, std::uint32_t rank, std::uint32_t selfMember);
+    bool ShapesOverlap(const Proxy& a, const Proxy& b) const;
     void FindPairs();
+    void SortPairs();
     void DiffContacts();
 
     Settings settings_;
+    // What every step reads (slots_) apart from the shapes, read only when
+    // a shape changes or needs Box2D's routines (shapes_, same index).
     std::vector<Slot> slots_;
+    std::vector<SlotShape> shapes_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveCount_ = 0;
     std::uint64_t nextSerial_ = 1;
@@ -179,15 +186,19 @@ private:
     struct OrderEntry { std::uint32_t index; std::uint64_t serial; };
     std::vector<OrderEntry> order_;
 
+    // Per step: proxies by rank, grouped by filter; pairs as (rank << pairBits_ | rank).
     std::vector<Proxy> proxies_;
     std::vector<std::uint32_t> bigProxies_;
-    std::unique_ptr<Grid> grid_;
-    std::vector<std::uint32_t> partners_;
-    std::vector<std::uint64_t> pairs_;  // (rank << 32 | rank), ascending
-    std::vector<Contact> contacts_;     // live pairs, ascending by serials
+    std::vector<FilterClass> classes_;
+    std::size_t classCount_ = 0;
+    int pairBits_ = 1;
+    std::vector<std::uint64_t> pairs_;
+    std::vector<std::uint64_t> pairScratch_;
+    std::vector<std::uint32_t> radixCount_;
+    std::vector<Contact> contacts_;  // live pairs, ascending by serials
     std::vector<Contact> nextContacts_;
+    std::vector<std::uint32_t> begins_;  // indices into nextContacts_
     std::vector<ContactEvent> events_;
-    std::vector<ContactEvent> begins_;
 };
 
 } // namespace nf

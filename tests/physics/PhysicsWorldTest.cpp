@@ -313,8 +313,9 @@ TEST_F(PhysicsWorldTest, OverlapCircleReturnsEnabledMatchesOldestFirst) {
 }
 
 // The grid must find exactly the pairs an all-pairs test finds, whatever the
-// sizes: shots, enemies, bars across many cells, far-off colliders that
-// stretch the grid past its cell limit.
+// sizes (shots, enemies, bars across many cells, far-off colliders that
+// stretch a grid past its cell limit) and filters (classes that meet only
+// others, classes that meet themselves too).
 TEST(PhysicsWorldGrid, FindsExactlyTheOverlapsOfAnAllPairsTest) {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> ux(-3, 3), uy(-5, 5), size(0.05f, 0.6f), angle(0, 360), pick(0, 1);
@@ -332,6 +333,9 @@ TEST(PhysicsWorldGrid, FindsExactlyTheOverlapsOfAnAllPairsTest) {
         if (i % 97 == 0) d.pose.position.y += 400.0f;  // stretches the grid
         d.pose.angle = angle(rng);
         d.userId = static_cast<std::uint64_t>(i);
+        static constexpr std::uint32_t kFilters[4][2] = {{1, 2}, {2, 1}, {4, ~0u}, {1, ~0u}};
+        d.layer = kFilters[i % 4][0];
+        d.mask = kFilters[i % 4][1];
         bodies.push_back({world.Create(d), d});
     }
 
@@ -365,11 +369,12 @@ TEST(PhysicsWorldGrid, FindsExactlyTheOverlapsOfAnAllPairsTest) {
                 b2Transform xa, xb;
                 xa.Set({da.pose.position.x, da.pose.position.y}, da.pose.angle * kDeg2Rad);
                 xb.Set({db.pose.position.x, db.pose.position.y}, db.pose.angle * kDeg2Rad);
-                if (b2TestOverlap(shapeOf(da, pa, ca), 0, shapeOf(db, pb, cb), 0, xa, xb)) expected.insert({i, j});
+                const bool meet = (da.layer & db.mask) && (db.layer & da.mask);
+                if (meet && b2TestOverlap(shapeOf(da, pa, ca), 0, shapeOf(db, pb, cb), 0, xa, xb)) expected.insert({i, j});
                 if (world.IsTouching(bodies[i].id, bodies[j].id)) got.insert({i, j});
             }
         }
-        EXPECT_GT(expected.size(), 300u);
+        EXPECT_GT(expected.size(), 150u);
         EXPECT_EQ(got, expected) << "step " << step;
         EXPECT_EQ(world.ContactCount(), expected.size());
         for (Body& b : bodies) {
