@@ -11,6 +11,7 @@
 #include "game/player/RandomBoost.h"
 #include "game/player/SmoothDamp.h"
 #include "game/player/Tutorial.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 
@@ -24,6 +25,10 @@ constexpr float kMinDirectMove = 0.01f;
 } // namespace
 
 void Player::OnEnable() {
+    // The touch layer's three calls.
+    Listen(TouchInput::OnFingerDown, [this](const Finger& f) { HandleFingerDown(f); });
+    Listen(TouchInput::OnFingerUpdate, [this](const Finger& f) { HandleFingerUpdate(f); });
+    Listen(TouchInput::OnFingerUp, [this](const Finger& f) { HandleFingerUp(f); });
     Listen(World::OnStageOver, [this](Stage* s) { OnStageOverListener(s); });
     Listen(World::OnWorldOver, [this] { OnWorldOverListener(); });
     Listen(LevelController::OnStartingGame, [this] { OnStartingGameListener(); });

@@ -1,9 +1,115 @@
 // Data-file names and fields of the player's components.
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
+#include "game/economy/UpgradesManager.h"
+#include "game/player/BulletPool.h"
+#include "game/player/Bullet_BasicShot.h"
+#include "game/player/Bullet_BlackHole.h"
+#include "game/player/Bullet_Boomerang.h"
+#include "game/player/Bullet_Homing_Missile.h"
+#include "game/player/Bullet_Rocket.h"
+#include "game/player/FireWeapon.h"
+#include "game/player/OutlineHighlight.h"
+#include "game/player/Player.h"
+#include "game/player/Ship.h"
+#include "game/player/Tutorial.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/UI.h"
 
 namespace nf {
 
-void RegisterPlayerComponents() {}
+namespace {
+
+void FillPlayer(Player& p, FieldReader& r) {
+    r.get("mode3D", p.mode3D);
+    r.get("shouldNotFire", p.shouldNotFire);
+    r.get("noMovesWhenPressingOnButtons", p.noMovesWhenPressingOnButtons);
+    r.get("multiplierSpeed", p.multiplierSpeed);
+    r.get("smoothTime", p.smoothTime);
+    r.get("basicShotAutofire", p.basicShotAutofire);
+    r.get("autoPilot", p.autoPilot);
+    r.get("speedAutopilot", p.speedAutopilot);
+    r.get("latenceAutopilotRocket", p.latenceAutopilotRocket);
+    r.get("latenceRocketAutoPilot", p.latenceRocketAutoPilot);
+    r.ref("cam", p.cam);
+    r.ref("upgradesManager", p.upgradesManager);
+    r.ref("basicBulletPool", p.basicBulletPool);
+    r.ref("tutorial", p.tutorial);
+    r.ref("releaseUI", p.releaseUI);
+    r.get("numberOfReleaseUIToShow", p.numberOfReleaseUIToShow);
+    r.ref("hint_Begining", p.hint_Begining);
+    r.get("timer_needToHoldToDisappear", p.timer_needToHoldToDisappear);
+}
+
+void FillWeaponSettings(ShipChargedWeaponSettings& w, FieldReader& r) {
+    r.get("chargedWeaponBulletType", w.chargedWeaponBulletType);
+    r.get("interval", w.interval);
+    r.get("max_Level_Interval", w.max_Level_Interval);
+    r.get("upgrade_power", w.upgrade_power);
+    r.get("power", w.power);
+    r.get("max_Level_Power", w.max_Level_Power);
+    r.get("upgrade_duration", w.upgrade_duration);
+    r.get("duration", w.duration);
+    r.get("max_Level_Duration", w.max_Level_Duration);
+    r.get("upgrade_distance", w.upgrade_distance);
+    r.get("distance", w.distance);
+    r.get("max_Level_Distance", w.max_Level_Distance);
+    r.get("unlock_Price", w.unlock_Price);
+    r.get("interval_Price", w.interval_Price);
+    r.get("power_Price", w.power_Price);
+    r.get("autofire_Price", w.autofire_Price);
+    r.get("duration_Price", w.duration_Price);
+    r.get("distance_Price", w.distance_Price);
+}
+
+void FillShip(Ship& s, FieldReader& r) {
+    r.get("shipName", s.shipName);
+    r.get("spriteShip", s.spriteShip);
+    r.ref("ship_SpriteRend", s.ship_SpriteRend);
+    r.get("colorShipSprite", s.colorShipSprite);
+    r.get("multiplierPrice", s.multiplierPrice);
+    r.get("basicShotInitial_Interval", s.basicShotInitial_Interval);
+    r.get("basicShotInitial_Power", s.basicShotInitial_Power);
+    r.get("basicShotInitial_Price", s.basicShotInitial_Price);
+    r.get("max_Level_Upgrade_basicShot", s.max_Level_Upgrade_basicShot);
+    r.records<ShipChargedWeaponSettings>("chargedWeaponSettings", s.chargedWeaponSettings, FillWeaponSettings);
+    r.refs("basicShotOrigins", s.basicShotOrigins);
+    r.refs("chargedWeaponOrigins", s.chargedWeaponOrigins);
+    r.ref("imageGauge", s.imageGauge);
+}
+
+// The charged projectiles carry only their kind until their flight is built.
+template <class T> void RegisterChargedPlaceholder(const char* name) {
+    PrefabLoader::Register<T>(name, [](T& b, FieldReader& r) { r.get("bulletType", b.bulletType); });
+}
+
+} // namespace
+
+void RegisterPlayerComponents() {
+    PrefabLoader::Register<Player>("Player", FillPlayer);
+    PrefabLoader::Register<BulletPool>("BulletPool", [](BulletPool& p, FieldReader& r) {
+        r.ref("bulletPrefab", p.bulletPrefab);
+        r.get("collectionChecks", p.collectionChecks);
+    });
+    PrefabLoader::Register<Bullet_BasicShot>("Bullet_BasicShot", [](Bullet_BasicShot& b, FieldReader& r) {
+        r.get("bulletType", b.bulletType);
+        r.get("speedBullet", b.speedBullet);
+        r.get("lifeTime", b.lifeTime);
+    });
+    PrefabLoader::Register<Ship>("Ship", FillShip);
+    PrefabLoader::Register<FireWeapon>("FireWeapon", [](FireWeapon& f, FieldReader& r) {
+        r.get("bulletType", f.bulletType);
+        r.get("delay", f.delay);
+    });
+    PrefabLoader::Register<Tutorial>("Tutorial", nullptr);
+    PrefabLoader::Register<OutlineHighlight>("OutlineHighlight", [](OutlineHighlight& o, FieldReader& r) {
+        r.get("outlineColor", o.outlineColor);
+        r.get("outlineWidth", o.outlineWidth);
+    });
+    RegisterChargedPlaceholder<Bullet_Rocket>("Bullet_Rocket");
+    RegisterChargedPlaceholder<Bullet_Homing_Missile>("Bullet_Homing_Missile");
+    RegisterChargedPlaceholder<Bullet_BlackHole>("Bullet_BlackHole");
+    RegisterChargedPlaceholder<Bullet_Boomerang>("Bullet_Boomerang");
+}
 
 } // namespace nf
