@@ -92,7 +92,8 @@ struct Scene {
             default: it.sprite = atlas.Find("particle"); it.scale = 0.3f + 0.4f * rnd(); it.order = 3; break;
             }
             it.base = {-4.2f + 8.4f * rnd(), -7.5f + 15.0f * rnd()};
-            it.rotation = kind == 0 ? 0.0f : 360.0f * rnd();
+            // Enemies, shots and coins stay upright; sparks turn.
+            it.rotation = kind == 3 ? 360.0f * rnd() : 0.0f;
             it.spin = kind == 3 ? 90.0f : 0.0f;
             it.color = kind == 0 ? tints[i % 4] : Color::white();
             items.push_back(it);
@@ -191,7 +192,9 @@ void Floor(benchmark::State& state) {
         const float gw = 1.0f / c.glyphs.width(), gh = 1.0f / c.glyphs.height();
         const float px = Scene::kLabelSize * ppu;
         const GlyphFace& face = c.glyphs.FaceFor(px);
-        const float s = px / face.pixelSize;
+        const bool exact = std::fabs(px - face.pixelSize) < 0.5f; // whole pixels, texel for pixel
+        const float s = exact ? 1.0f : px / face.pixelSize;
+        SDL_Texture* glyphTexture = exact ? c.backend->glyphExactTexture() : c.backend->glyphTexture();
         sv.clear(); si.clear(); gv.clear(); gi.clear();
         for (std::size_t i = 0; i < scene.items.size(); ++i) {
             const Scene::Item& it = scene.items[i];
@@ -218,9 +221,17 @@ void Floor(benchmark::State& state) {
             for (char ch : text) width += face.ascii[ch - GlyphFace::kFirst].advance;
             float baseline = cy + face.capHeight * 0.5f * s;
             float pen = cx - width * 0.5f * s;
+            if (exact) {
+                baseline = std::round(cy) + face.capHeight * 0.5f;
+                pen = std::round(cx) - width * 0.5f;
+            }
             for (char ch : text) {
                 const Glyph& g = face.ascii[ch - GlyphFace::kFirst];
                 float x0 = pen + g.outOx * s, y0 = baseline + g.outOy * s;
+                if (exact) {
+                    x0 = std::round(x0);
+                    y0 = std::round(y0);
+                }
                 SDL_FPoint q[4] = {{x0, y0}, {x0 + g.outW * s, y0}, {x0, y0 + g.outH * s}, {x0 + g.outW * s, y0 + g.outH * s}};
                 push(gv, gi, q, g.outX * gw, g.outY * gh, (g.outX + g.outW) * gw, (g.outY + g.outH) * gh,
                      SDL_Color{255, 255, 255, 255});
@@ -234,7 +245,7 @@ void Floor(benchmark::State& state) {
         SDL_RenderClear(r);
         SDL_RenderGeometry(r, c.backend->spriteTexture(), sv.data(), static_cast<int>(sv.size()), si.data(),
                            static_cast<int>(si.size()));
-        SDL_RenderGeometry(r, c.backend->glyphTexture(), gv.data(), static_cast<int>(gv.size()), gi.data(),
+        SDL_RenderGeometry(r, glyphTexture, gv.data(), static_cast<int>(gv.size()), gi.data(),
                            static_cast<int>(gi.size()));
         SDL_RenderPresent(r);
         ++frame;

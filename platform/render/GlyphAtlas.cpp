@@ -33,7 +33,8 @@ const Glyph& GlyphFace::Find(std::uint32_t cp) const {
 }
 
 const std::vector<int>& GlyphAtlas::DefaultSizes() {
-    static const std::vector<int> sizes{14, 20, 28, 40, 56, 80};
+    // Text whose size in output pixels is one of these is drawn pixel-exact.
+    static const std::vector<int> sizes{16, 20, 24, 30, 36, 48, 64, 80};
     return sizes;
 }
 

@@ -29,7 +29,8 @@ SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, std::string* error) {
+SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, SDL_ScaleMode scale,
+                    std::string* error) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t || SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4) != 0) {
         if (error) *error = std::string("cannot make a texture: ") + SDL_GetError();
@@ -37,7 +38,7 @@ SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, scale);
     return t;
 }
 
@@ -55,11 +56,13 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend(window, sprites, glyphs));
     SDL_Renderer* r = window.sdlRenderer();
-    b->spriteTexture_ = Upload(r, sprites.width(), sprites.height(), sprites.Pixels(), error);
+    b->spriteTexture_ = Upload(r, sprites.width(), sprites.height(), sprites.Pixels(), SDL_ScaleModeLinear, error);
     if (!b->spriteTexture_) return nullptr;
-    b->glyphTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), error);
+    b->glyphTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), SDL_ScaleModeLinear, error);
     if (!b->glyphTexture_) return nullptr;
-    b->stats_.textureUploads = 2;
+    b->glyphExactTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), SDL_ScaleModeNearest, error);
+    if (!b->glyphExactTexture_) return nullptr;
+    b->stats_.textureUploads = 3;
     b->stats_.glyphRenders = glyphs.glyphRenders();
     b->vertices_.reserve(16384);
     b->indices_.reserve(24576);
@@ -69,6 +72,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
 SdlRenderBackend::~SdlRenderBackend() {
     if (spriteTexture_) SDL_DestroyTexture(spriteTexture_);
     if (glyphTexture_) SDL_DestroyTexture(glyphTexture_);
+    if (glyphExactTexture_) SDL_DestroyTexture(glyphExactTexture_);
 }
 
 void SdlRenderBackend::Use(SDL_Texture* texture) {
@@ -231,13 +235,17 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
     const float px = d.size * f.Scale(d.space);
     if (px < 1.0f) return;
     const GlyphFace& face = glyphs_.FaceFor(px);
-    const float s = px / face.pixelSize;
-    const Vec2 anchor = f.ToOutput(d.space, d.position);
-    if (anchor.x < -4 * f.fieldW || anchor.x > 5 * f.fieldW || anchor.y < -4 * f.fieldH || anchor.y > 5 * f.fieldH) return;
-    ++stats_.texts;
-    Use(glyphTexture_);
-
     const bool rotated = d.rotation != 0;
+    // Text at one of the atlas's sizes is drawn texel for pixel on whole pixels:
+    // sharpest, and much the cheapest for a software rasteriser.
+    const bool exact = !rotated && std::fabs(px - face.pixelSize) < 0.5f;
+    const float s = exact ? 1.0f : px / face.pixelSize;
+    Vec2 anchor = f.ToOutput(d.space, d.position);
+    if (anchor.x < -4 * f.fieldW || anchor.x > 5 * f.fieldW || anchor.y < -4 * f.fieldH || anchor.y > 5 * f.fieldH) return;
+    if (exact) anchor = {std::round(anchor.x), std::round(anchor.y)};
+    ++stats_.texts;
+    Use(exact ? glyphExactTexture_ : glyphTexture_);
+
     const float cs = rotated ? std::cos(d.rotation * kDeg2Rad) : 1.0f;
     const float sn = rotated ? std::sin(d.rotation * kDeg2Rad) : 0.0f;
     const float iw = 1.0f / glyphs_.width(), ih = 1.0f / glyphs_.height();
@@ -251,8 +259,12 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
             if (gw <= 0) return;
             const float ox = outlined ? g.outOx : g.ox, oy = outlined ? g.outOy : g.oy;
             // Glyph box in face pixels, y up.
-            const float x0 = (pen + ox) * s, x1 = x0 + gw * s;
-            const float y0 = (baseline - oy) * s, y1 = y0 - gh * s;
+            float x0 = (pen + ox) * s, y0 = (baseline - oy) * s;
+            if (exact) {
+                x0 = std::round(x0);
+                y0 = std::round(y0);
+            }
+            const float x1 = x0 + gw * s, y1 = y0 - gh * s;
             const int base = static_cast<int>(vertices_.size());
             const float u0 = gx * iw, u1 = (gx + gw) * iw, v0 = gy * ih, v1 = (gy + gh) * ih;
             auto vertex = [&](float lx, float ly, float u, float v) {
@@ -272,7 +284,7 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
         });
     };
     if (d.shadow) {
-        float o = std::max(1.0f, px * 0.06f);
+        float o = std::round(std::max(1.0f, px * 0.06f));
         Color sc = d.shadowColor;
         sc.a *= d.color.a;
         pass(sc, d.outline, {o, o});

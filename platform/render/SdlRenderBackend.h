@@ -6,8 +6,10 @@
 // same texture (sprite atlas or glyph atlas) go out in one SDL_RenderGeometry
 // call; a change of texture flushes. Overlays are plain rectangles on top.
 //
-// Both atlases are uploaded once when the backend is made; nothing is uploaded
-// or rendered by the font library per frame.
+// Both atlases are uploaded once when the backend is made (the glyphs twice:
+// filtered for scaled text, unfiltered for text at a face's own size, which is
+// drawn texel for pixel); nothing is uploaded or rendered by the font library
+// per frame.
 #pragma once
 
 #include "platform/render/GlyphAtlas.h"
@@ -40,6 +42,8 @@ public:
 
     SDL_Texture* spriteTexture() const { return spriteTexture_; }
     SDL_Texture* glyphTexture() const { return glyphTexture_; }
+    // The same glyphs sampled nearest, for text drawn at a face's own size.
+    SDL_Texture* glyphExactTexture() const { return glyphExactTexture_; }
 
 private:
     SdlRenderBackend(Window& window, const SpriteAtlas& sprites, const GlyphAtlas& glyphs)
@@ -56,6 +60,7 @@ private:
     const GlyphAtlas& glyphs_;
     SDL_Texture* spriteTexture_ = nullptr;
     SDL_Texture* glyphTexture_ = nullptr;
+    SDL_Texture* glyphExactTexture_ = nullptr;
     SDL_Texture* current_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
