@@ -14,6 +14,7 @@ void RegisterAllComponents() {
     RegisterPlayerComponents();
     RegisterScreenComponents();
     RegisterUpgradeComponents();
+    RegisterWeaponComponents();
 }
 
 } // namespace nf

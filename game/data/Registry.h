@@ -15,5 +15,6 @@ void RegisterMoneyComponents();
 void RegisterPlayerComponents();
 void RegisterScreenComponents();
 void RegisterUpgradeComponents();
+void RegisterWeaponComponents();
 
 } // namespace nf
