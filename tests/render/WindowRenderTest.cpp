@@ -222,6 +222,58 @@ TEST_P(WindowRender, FadeOverlayCoversEverythingAndScreenshotIsAPng) {
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }
 
+TEST_P(WindowRender, RotationAndFillAmountsShapeSprites) {
+    Open();
+    RenderList list;
+    Camera cam;
+    cam.backgroundColor = Color::black();
+    const SpriteId white = Sprites().Find("white");
+    // A 200 x 40 bar turned a quarter turn stands upright.
+    SpriteDraw bar;
+    bar.sprite = white;
+    bar.space = Space::Interface;
+    bar.position = {120, 300};
+    bar.size = {200, 40};
+    bar.rotation = 90;
+    bar.color = {0, 1, 0, 1};
+    list.Add(bar);
+    // Half a horizontal fill: the left half only.
+    SpriteDraw h = bar;
+    h.position = {400, 800};
+    h.size = {100, 100};
+    h.rotation = 0;
+    h.color = {1, 0, 0, 1};
+    h.fill = FillMethod::Horizontal;
+    h.fillAmount = 0.5f;
+    list.Add(h);
+    // A quarter radial fill from the top, clockwise: the top-right quadrant.
+    SpriteDraw rad = h;
+    rad.position = {400, 400};
+    rad.fill = FillMethod::Radial360;
+    rad.fillAmount = 0.25f;
+    list.Add(rad);
+    backend->Render(list, cam);
+    Read();
+    const Rgb green{0, 255, 0}, red{255, 0, 0}, black{0, 0, 0};
+    EXPECT_TRUE(Near(At(120, 390), green));
+    EXPECT_TRUE(Near(At(120, 210), green));
+    EXPECT_TRUE(Near(At(160, 300), black));
+    EXPECT_TRUE(Near(At(370, 800), red));
+    EXPECT_TRUE(Near(At(430, 800), black));
+    EXPECT_TRUE(Near(At(430, 430), red));   // top right
+    EXPECT_TRUE(Near(At(370, 430), black)); // top left
+    EXPECT_TRUE(Near(At(430, 370), black)); // bottom right
+}
+
+TEST_P(WindowRender, FullscreenToggles) {
+    Open();
+    EXPECT_FALSE(window->IsFullscreen());
+    window->ToggleFullscreen();
+    EXPECT_TRUE(window->IsFullscreen());
+    window->ToggleFullscreen();
+    EXPECT_FALSE(window->IsFullscreen());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowRender,
                          ::testing::Values(Driver{"offscreen", ""}, Driver{"x11", "opengl"}),
                          [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.video); });
