@@ -68,11 +68,47 @@ WindowOpenResult Window::Open(const WindowConfig& config) {
 }
 
 Window::~Window() {
+    ResetCursor();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool Window::SetCursor(const SpriteAtlas& atlas, SpriteId sprite, Vec2 hotSpot, std::string* error) {
+    if (!sprite.valid() || !atlas.HasPixels()) {
+        if (error) *error = "cannot set the cursor: no such sprite or no pixels";
+        return false;
+    }
+    const PixelRect& r = atlas.Info(sprite).rect;
+    // A copy of the sprite's cell, since the cursor keeps its own picture.
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(r.w) * r.h * 4);
+    for (int y = 0; y < r.h; ++y)
+        std::copy_n(&atlas.Pixels()[(static_cast<std::size_t>(r.y + y) * atlas.width() + r.x) * 4],
+                    static_cast<std::size_t>(r.w) * 4, &cell[static_cast<std::size_t>(y) * r.w * 4]);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(cell.data(), r.w, r.h, 32, r.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        if (error) *error = std::string("cannot set the cursor: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, static_cast<int>(hotSpot.x), static_cast<int>(hotSpot.y));
+    SDL_FreeSurface(surface);
+    if (!cursor) {
+        if (error) *error = std::string("cannot set the cursor: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetCursor(cursor);
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = cursor;
+    return true;
+}
+
+void Window::ResetCursor() {
+    if (!cursor_) return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(cursor_);
+    cursor_ = nullptr;
 }
 
 std::string Window::RendererName() const {

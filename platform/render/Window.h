@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/math/Math.h"
+#include "platform/render/SpriteAtlas.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Cursor;
 
 namespace nf {
 
@@ -75,6 +77,12 @@ public:
     // as a screen point of the field (origin bottom-left, y up). Points in the
     // bars fall outside [0, field size].
     Vec2 WindowToScreen(float windowX, float windowY) const;
+    // The system mouse cursor shows a sprite of the atlas (which must have
+    // pixels); `hotSpot` is the pointing pixel from the sprite's top-left.
+    // False with a message when the system refuses the picture.
+    bool SetCursor(const SpriteAtlas& atlas, SpriteId sprite, Vec2 hotSpot, std::string* error = nullptr);
+    void ResetCursor();
+
     // A touch position normalised to the window ([0, 1], origin top-left) as a screen point.
     Vec2 NormalizedToScreen(float nx, float ny) const;
 
@@ -83,6 +91,7 @@ private:
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
 };
 
 } // namespace nf

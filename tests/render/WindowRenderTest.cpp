@@ -24,6 +24,8 @@ struct Driver {
     const char* renderer; // empty: SDL's choice
 };
 
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.video << "/" << (*d.renderer ? d.renderer : "default"); }
+
 const SpriteAtlas& Sprites() {
     static SpriteAtlas atlas = [] {
         SpriteAtlas a;
@@ -265,8 +267,14 @@ TEST_P(WindowRender, RotationAndFillAmountsShapeSprites) {
     EXPECT_TRUE(Near(At(430, 370), black)); // bottom right
 }
 
-TEST_P(WindowRender, FullscreenToggles) {
+TEST_P(WindowRender, FullscreenTogglesAndTheCursorTakesASprite) {
     Open();
+    std::string error;
+    if (std::string(GetParam().video) == "x11") {
+        EXPECT_TRUE(window->SetCursor(Sprites(), Sprites().Find("finger"), {32, 32}, &error)) << error;
+        window->ResetCursor();
+    }
+    EXPECT_FALSE(window->SetCursor(Sprites(), kNoSprite, {0, 0}, &error));
     EXPECT_FALSE(window->IsFullscreen());
     window->ToggleFullscreen();
     EXPECT_TRUE(window->IsFullscreen());
