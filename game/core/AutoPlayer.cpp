@@ -4,6 +4,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/core/PanelMenu.h"
 #include "game/enemies/Enemy.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
@@ -25,6 +26,11 @@ AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
 }
 
 void AutoPlayer::pressPlay() {
+    // The same path as the menu's Play button.
+    if (PanelMenu* menu = session_.runtime().FindObjectOfType<PanelMenu>()) {
+        menu->Play();
+        return;
+    }
     if (LevelController* lc = LevelController::instance()) lc->StartGame();
 }
 
