@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/Stage.h"
 #include "game/enemies/Enemy.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
@@ -16,8 +17,8 @@ void Enemy_Boss_Behavior::Awake() {
 }
 
 void Enemy_Boss_Behavior::OnEnable() {
-    // The final descent's timer starts when the stage has sent its last wave:
-    // subscribed here to the stage's event once stages exist (TriggerGoDown).
+    // The final descent's timer starts when the stage has sent its last wave.
+    Listen(Stage::OnStageSentOver, [this] { TriggerGoDown(); });
 }
 
 void Enemy_Boss_Behavior::Start() { goStationaryPosition = true; }
