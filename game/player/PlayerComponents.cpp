@@ -4,10 +4,6 @@
 #include "game/economy/UpgradesManager.h"
 #include "game/player/BulletPool.h"
 #include "game/player/Bullet_BasicShot.h"
-#include "game/player/Bullet_BlackHole.h"
-#include "game/player/Bullet_Boomerang.h"
-#include "game/player/Bullet_Homing_Missile.h"
-#include "game/player/Bullet_Rocket.h"
 #include "game/player/FireWeapon.h"
 #include "game/player/OutlineHighlight.h"
 #include "game/player/Player.h"
@@ -78,11 +74,6 @@ void FillShip(Ship& s, FieldReader& r) {
     r.ref("imageGauge", s.imageGauge);
 }
 
-// The charged projectiles carry only their kind until their flight is built.
-template <class T> void RegisterChargedPlaceholder(const char* name) {
-    PrefabLoader::Register<T>(name, [](T& b, FieldReader& r) { r.get("bulletType", b.bulletType); });
-}
-
 } // namespace
 
 void RegisterPlayerComponents() {
@@ -106,10 +97,6 @@ void RegisterPlayerComponents() {
         r.get("outlineColor", o.outlineColor);
         r.get("outlineWidth", o.outlineWidth);
     });
-    RegisterChargedPlaceholder<Bullet_Rocket>("Bullet_Rocket");
-    RegisterChargedPlaceholder<Bullet_Homing_Missile>("Bullet_Homing_Missile");
-    RegisterChargedPlaceholder<Bullet_BlackHole>("Bullet_BlackHole");
-    RegisterChargedPlaceholder<Bullet_Boomerang>("Bullet_Boomerang");
 }
 
 } // namespace nf
