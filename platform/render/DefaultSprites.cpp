@@ -409,16 +409,13 @@ void AddInterfaceAndEffects(SpriteAtlas& a) {
     a.Add("rounded_rect", 64, 64, [](Painter& p) { p.FillRoundedRect(1, 1, 62, 62, 16, Paint::Solid(Grey(1))); });
     a.Add("ring", 128, 128, [](Painter& p) { p.StrokeCircle({64, 64}, 56, 12, Paint::Solid(Grey(1))); });
     a.Add("particle", 64, 64, [](Painter& p) {
-        // Soft dot: alpha falls off smoothly to nothing at the edge.
-        p.Fill([](Vec2 q) { return Painter::CircleDistance(q, {32, 32}, 31); }, {0, 0, 64, 64},
-               Paint::Radial({32, 32}, 32, Grey(1, 1), Grey(1, 0)));
-        p.SetBlend(BlendMode::Inside);
-        p.FillCircle({32, 32}, 10, Paint::Radial({32, 32}, 10, Grey(1, 0.6f), Grey(1, 0)));
-        p.SetBlend(BlendMode::Over);
+        // Soft dot: a solid core inside a halo that fades to nothing at the edge.
+        p.FillCircle({32, 32}, 31, Paint::Radial({32, 32}, 31, Grey(1, 0.95f), Grey(1, 0)));
+        p.FillCircle({32, 32}, 13, Paint::Radial({32, 32}, 13, Grey(1, 1), Grey(1, 0.6f)));
     });
     a.Add("spark", 64, 16, [](Painter& p) {
-        p.FillEllipse({32, 8}, 31, 7, Paint::Radial({32, 8}, 32, Grey(1, 1), Grey(1, 0.1f)));
-        p.FillEllipse({32, 8}, 20, 2.5f, Paint::Solid(Grey(1)));
+        p.FillEllipse({32, 8}, 31, 7, Paint::Radial({32, 8}, 32, Grey(1, 0.9f), Grey(1, 0.05f)));
+        p.FillEllipse({32, 8}, 26, 3.5f, Paint::Solid(Grey(1)));
     });
     a.Add("square_particle", 16, 16, [](Painter& p) { p.FillRoundedRect(1, 1, 14, 14, 3, Paint::Solid(Grey(1))); });
     a.Add("star_particle", 32, 32, [](Painter& p) { p.FillPolygon(Star({16, 16}, 15, 6, 5, -90), Paint::Solid(Grey(1)), 0.5f); });

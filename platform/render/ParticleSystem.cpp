@@ -117,9 +117,11 @@ void ParticleSystem::Update(float dt) {
     }
 }
 
-void ParticleSystem::Draw(RenderList& list) const {
+void ParticleSystem::Draw(RenderList& list, const SpriteAtlas& atlas) const {
     const ParticleSettings& s = settings_;
-    if (!s.sprite.valid()) return;
+    if (!s.sprite.valid() || static_cast<std::size_t>(s.sprite.value) >= atlas.Count()) return;
+    const PixelRect& cell = atlas.Info(s.sprite).rect;
+    const float aspect = cell.w > 0 ? static_cast<float>(cell.h) / static_cast<float>(cell.w) : 1.0f;
     SpriteDraw d;
     d.sprite = s.sprite;
     d.layer = s.layer;
@@ -139,7 +141,7 @@ void ParticleSystem::Draw(RenderList& list) const {
         if (c.a <= 0) continue;
         d.position = p.position;
         d.color = c;
-        d.size = {size, size};
+        d.size = {size, size * aspect};
         if (s.alignToVelocity) {
             d.rotation = std::atan2(p.velocity.y, p.velocity.x) * kRad2Deg;
             d.scale = {s.stretch, 1.0f};

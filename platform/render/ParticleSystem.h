@@ -34,7 +34,7 @@ struct ParticleSettings {
     bool looping = false;
     MinMax startLifetime{0.4f, 0.8f};
     MinMax startSpeed{2.0f, 5.0f};       // world units per second
-    MinMax startSize{0.1f, 0.25f};       // world units (diameter)
+    MinMax startSize{0.1f, 0.25f};       // world units (the sprite's width)
     MinMax startRotation{0.0f, 360.0f};  // degrees
     MinMax angularVelocity{0.0f, 0.0f};  // degrees per second
     Color startColor = Color::white();
@@ -81,7 +81,9 @@ public:
     void Clear() { count_ = 0; }
     void Emit(int count);
     void Update(float dt);
-    void Draw(RenderList& list) const;
+    // Submits the live particles; a particle's size is its sprite's width,
+    // the height following the sprite's shape.
+    void Draw(RenderList& list, const SpriteAtlas& atlas) const;
 
     bool IsPlaying() const { return playing_; }
     // Playing or still showing particles.

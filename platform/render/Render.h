@@ -11,6 +11,7 @@
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderBackend.h"

@@ -40,7 +40,8 @@ void RenderList::Add(const TextDraw& text, std::string_view utf8) {
 const std::vector<RenderList::Ref>& RenderList::Sorted() const {
     if (!sorted_) {
         // Keys are unique (the sequence is part of them), so a plain sort is stable.
-        std::sort(refs_.begin(), refs_.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
+        auto less = [](const Ref& a, const Ref& b) { return a.key < b.key; };
+        if (!std::is_sorted(refs_.begin(), refs_.end(), less)) std::sort(refs_.begin(), refs_.end(), less);
         sorted_ = true;
     }
     return refs_;

@@ -1,3 +1,5 @@
+#include "platform/render/DefaultSprites.h"
+#include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +71,14 @@ TEST(ParticleSystem, GravityDragAndLifetimeCurvesShapeWhatIsDrawn) {
     EXPECT_NEAR(ps.particles()[0].velocity.y, -5.0f, 1e-4f);
     EXPECT_LT(ps.particles()[0].position.y, 0.0f);
 
+    SpriteAtlas atlas;
+    atlas.Add("streak", 40, 10, nullptr);
+    ASSERT_TRUE(atlas.Build(false));
     RenderList list;
-    ps.Draw(list);
+    ps.Draw(list, atlas);
     ASSERT_EQ(list.sprites().size(), 1u);
     EXPECT_NEAR(list.sprites()[0].size.x, 0.2f, 1e-5f); // halfway through its life
+    EXPECT_NEAR(list.sprites()[0].size.y, 0.05f, 1e-5f); // the sprite's shape is kept
     EXPECT_NEAR(list.sprites()[0].color.a, 0.5f, 1e-5f);
 
     ParticleSettings d = Burst(1, 1);
@@ -100,6 +106,27 @@ TEST(ParticleSystem, LoopingRateKeepsEmittingUntilStopped) {
     EXPECT_TRUE(ps.IsAlive());
     ps.Stop(true);
     EXPECT_EQ(ps.ParticleCount(), 0);
+}
+
+} // namespace
+} // namespace nf
+
+namespace nf {
+namespace {
+
+TEST(ParticlePresets, UseAtlasSpritesAndPlay) {
+    SpriteAtlas atlas;
+    AddDefaultSprites(atlas);
+    ASSERT_TRUE(atlas.Build(false));
+    for (const ParticleSettings& s : {particles::Explosion(atlas), particles::Sparks(atlas), particles::Smoke(atlas),
+                                      particles::Stars(atlas)}) {
+        EXPECT_TRUE(s.sprite.valid());
+        ParticleSystem ps(s);
+        ps.Play();
+        EXPECT_GE(ps.ParticleCount(), s.bursts.front().minCount);
+        for (int i = 0; i < 120; ++i) ps.Update(1.0f / 60.0f);
+        EXPECT_FALSE(ps.IsAlive()); // one-shot effects end by themselves
+    }
 }
 
 } // namespace
