@@ -18,8 +18,13 @@ build: setup $(BUILD)/CMakeCache.txt
 play: build
 	$(BUILD)/app/numberfall $(ARGS)
 
+# Window tests need a display: without one, they run under a virtual X server.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
+	else \
+		ctest --output-on-failure -j $(JOBS); \
+	fi
 
 bench: build
 	$(BUILD)/bench/nf_bench $(ARGS)
