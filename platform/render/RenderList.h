@@ -56,6 +56,7 @@ enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 struct TextDraw {
     Vec2 position;            // anchor point, placed per the alignment
     float size = 0.5f;        // font size (line em) in world units or reference pixels
+    float scale = 1;          // multiplies the size (a label's scale, a pulse)
     float rotation = 0;       // degrees about z
     Color color = Color::white();
     HAlign align = HAlign::Center;

@@ -232,7 +232,7 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
 void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item, std::string_view text) {
     const TextDraw& d = item.draw;
     if (text.empty() || d.color.a <= 0.0f) return;
-    const float px = d.size * f.Scale(d.space);
+    const float px = d.size * d.scale * f.Scale(d.space);
     if (px < 1.0f) return;
     const GlyphFace& face = glyphs_.FaceFor(px);
     const bool rotated = d.rotation != 0;
