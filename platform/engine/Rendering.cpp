@@ -147,7 +147,7 @@ void ParticleEffect::Tick(float dt) {
 }
 
 void ParticleEffect::Draw(RenderList& list) {
-    if (played_) system_.Draw(list);
+    if (played_) system_.Draw(list, GraphicsSystem::Get().atlas());
 }
 
 // ------------------------------------------------------------ the system
