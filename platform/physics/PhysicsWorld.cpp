@@ -16,7 +16,10 @@
 // ~5,200 real overlaps (bench/PhysicsBench.cpp measures it again).
 //
 // What we do instead: a broad phase of our own and Box2D's shapes and collision
-// routines for the narrow phase; at that load a fraction of a millisecond.
+// routines for the narrow phase. bench/PhysicsBench.cpp runs that load: this
+// layer takes about 2.2 times as long as the same scene on plain arrays with a
+// hand-written grid (0.4 ms against 0.19 ms a step here), and about a
+// thirtieth of a b2World.
 //
 // Algorithm, once per Step():
 //  1. Proxies. Every enabled collider gets a proxy: world transform, AABB and
@@ -25,26 +28,32 @@
 //     when it comes back it is a new collider and all its pairs are new pairs.
 //  2. Filter classes. Proxies with the same (layer, mask) form a class. Shots
 //     never meet shots, so a shot is never compared with one: for two classes
-//     that meet, the smaller one (the enemies) gets a uniform grid and every
-//     member of the larger one (the shots) looks up the cells its AABB covers.
-//     A class that meets itself looks up its own grid, pairs taken once by rank.
-//     Grids are fitted to their class each step (cellSize, at most 256 cells a
-//     side) and filled by counting sort. A proxy covering more than 64 cells
-//     (a ground line across the field, a large destroyer) joins no grid and is
-//     tested against every proxy instead.
-//  3. Pairs. A pair sharing several cells is tested in just one: the cell at the
-//     lower-left corner of the overlap of the two cell ranges. Tests run
-//     cheapest first: AABB, filter and body, then the exact shape test. Circles
-//     against circles and against rectangles are tested inline (a rectangle is
-//     any box or four-point polygon with right angles); other polygon-circle
-//     pairs use b2CollidePolygonAndCircle and anything else b2TestOverlap (GJK).
-//  4. Order and diff. The pairs are radix-sorted by rank, which is serial order.
-//     The live contacts are kept sorted by (serial, serial); one merge with the
-//     new pairs gives the ended contacts and the begun ones. Events go into a
-//     list returned after the step: ends first, then begins, each in pair
-//     order, so the same calls always give the same events in the same order.
-//     Destroying or disabling a collider while that list is walked only clears
-//     its serial; its contacts end at the next step.
+//     that meet, the smaller one (the enemies) gets a uniform grid and each
+//     member of the larger one (the shots) looks into it. A class that meets
+//     itself looks into its own grid, taking only members of lower rank.
+//  3. Grids. A member enters every cell its AABB covers once grown by the
+//     largest half size among those looking in; then anything overlapping it
+//     has its AABB centre in one of those cells, so a lookup reads the single
+//     cell under the centre and finds each pair once. Grids are fitted to their
+//     class each step (cells of cellSize or the growth, whichever is larger, at
+//     most 256 a side) and filled by counting sort. A proxy covering more than
+//     64 cells (a ground line across the field, a large destroyer) joins no
+//     grid and is tested against every proxy instead.
+//  4. Pairs. Circles against circles and rectangles (any box or four-point
+//     polygon with right angles; a circle is a rectangle of no size with a
+//     radius) are tested inline and without a branch on the outcome, which in
+//     a busy field is a coin toss. Other pairs test AABBs first, then use
+//     b2CollidePolygonAndCircle, or b2TestOverlap (GJK) for anything else.
+//  5. Order and diff. Pairs are sorted by rank (counting sort on the lower
+//     rank; the runs are nearly in order). The live contacts, kept sorted by
+//     serials, are turned into this step's ranks, which keeps their order, and
+//     one merge with the new pairs gives the ended contacts and the begun
+//     ones. Events go into a list returned after the step: ends first, then
+//     begins, each in pair order, so the same calls always give the same
+//     events in the same order. Destroying or disabling a collider while that
+//     list is walked only clears its serial; its contacts end at the next
+//     step, and a destroyed collider's slot is reused only after that step, so
+//     the End event still finds its user id.
 //
 // Polygons are used with radius 0 rather than Box2D's 0.01 skin, which would
 // make a 0.1-unit shot touch things 10% too early. Degenerate shapes (a box or
@@ -68,8 +77,8 @@ namespace {
 constexpr int kMaxCellsPerAxis = 256;
 constexpr int kBigProxyCells = 64;
 constexpr std::size_t kMaxClasses = 16;
-constexpr std::uint32_t kNone = ~0u;
 constexpr float kMinEdge = 1e-6f;
+constexpr std::uint32_t kNoRank = ~0u;
 
 enum class Baked : std::uint8_t { Empty, Circle, Rect, Polygon, Capsule };
 
@@ -175,13 +184,9 @@ struct PhysicsWorld::Slot {
     mutable bool shapeDirty = true;
     mutable bool poseDirty = true;
     mutable Baked baked = Baked::Empty;
-    bool alive = false;
     bool enabled = true;
-    bool trigger = true;
-    std::uint32_t generation = 1;
-    std::uint64_t serial = 0;  // 0 while disabled or destroyed
     std::uint32_t layer = 1, mask = ~0u;
-    std::uint64_t userId = 0, body = 0;
+    std::uint64_t body = 0;
     Pose2D pose;
     // Derived from shape, scale and pose.
     mutable float radius = 0;         // circle or capsule, scaled
@@ -193,8 +198,16 @@ struct PhysicsWorld::Slot {
     mutable b2Vec2 axis{1, 0};        // world x axis of a rectangle
     Vec2 velocity{};
     float angularVelocity = 0;
+};
 
-    ColliderId Id(std::uint32_t index) const { return {index, generation}; }
+// Who a slot is, apart from the rest so that handing out events, which looks
+// colliders up in no particular order, stays in a small array.
+struct PhysicsWorld::Handle {
+    std::uint64_t serial = 0;  // 0 while disabled or destroyed
+    std::uint64_t userId = 0;
+    std::uint32_t generation = 1;
+    bool alive = false;
+    bool trigger = true;
 };
 
 struct PhysicsWorld::SlotShape {
@@ -224,19 +237,18 @@ struct PhysicsWorld::Proxy {
     float ax, ay;  // rectangle x axis ((1, 0) for a circle)
     std::uint32_t layer, mask;
     std::uint64_t body;
-    std::uint64_t userId;
     std::uint64_t serial;
-    std::uint32_t slot, generation;
+    std::uint32_t slot;
     Baked kind;
     bool big;
-    bool trigger;
 };
 
+// A live pair, by serials for ordering and slots for the events. A slot
+// destroyed since the last step is not reused before this step is over, so it
+// still holds the user id and trigger flag its End event reports.
 struct PhysicsWorld::Contact {
     std::uint64_t serialA, serialB;
-    ColliderId a, b;
-    std::uint64_t userA, userB;
-    bool trigger;
+    std::uint32_t slotA, slotB;
 };
 
 struct PhysicsWorld::FilterClass {
@@ -245,16 +257,16 @@ struct PhysicsWorld::FilterClass {
     Vec2 halfSize{};                     // the largest member half size
 
     // The grid over the members, built only when someone looks into it.
-    struct Cell { float minX, minY, maxX, maxY; std::int32_t cx0, cy0, cx1, cy1; std::uint32_t rank; };
+    struct Cell { std::int32_t cx0, cy0, cx1, cy1; };
     bool gridBuilt = false;
     Vec2 grow{};
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     float originX = 0, originY = 0, invW = 1, invH = 1;
     int nx = 1, ny = 1;
-    std::vector<Cell> cells;             // one per member
+    std::vector<Cell> cells;             // the cells each member covers
     std::vector<std::uint32_t> start;    // nx * ny + 1 offsets into entries
     std::vector<std::uint32_t> cursor;
-    std::vector<std::uint32_t> entries;  // member indices, ascending within a cell
+    std::vector<std::uint32_t> entries;  // member ranks, ascending within a cell
 
     int CellX(float x) const { return std::clamp(static_cast<int>((x - originX) * invW), 0, nx - 1); }
     int CellY(float y) const { return std::clamp(static_cast<int>((y - originY) * invH), 0, ny - 1); }
@@ -268,7 +280,7 @@ bool Overlap(const auto& a, const auto& b) {
 }
 
 bool Accepts(const auto& a, const auto& b) {
-    return (a.layer & b.mask) && (b.layer & a.mask) && (a.body == 0 || a.body != b.body);
+    return ((a.layer & b.mask) != 0) & ((b.layer & a.mask) != 0) & ((a.body == 0) | (a.body != b.body));
 }
 
 inline bool CircleTouchesRect(float cx, float cy, float r, float bx, float by, float ax, float ay, float hx, float hy) {
@@ -300,9 +312,9 @@ PhysicsWorld::PhysicsWorld(Settings settings) : settings_(settings) {
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld::Slot* PhysicsWorld::Find(ColliderId id) {
-    if (id.index >= slots_.size()) return nullptr;
-    Slot& s = slots_[id.index];
-    return s.alive && s.generation == id.generation ? &s : nullptr;
+    if (id.index >= handles_.size()) return nullptr;
+    const Handle& h = handles_[id.index];
+    return h.alive && h.generation == id.generation ? &slots_[id.index] : nullptr;
 }
 
 const PhysicsWorld::Slot* PhysicsWorld::Find(ColliderId id) const {
@@ -310,12 +322,12 @@ const PhysicsWorld::Slot* PhysicsWorld::Find(ColliderId id) const {
 }
 
 void PhysicsWorld::Enlist(std::uint32_t index) {
-    slots_[index].serial = nextSerial_++;
-    order_.push_back({index, slots_[index].serial});
+    handles_[index].serial = nextSerial_++;
+    order_.push_back({index, handles_[index].serial});
 }
 
 bool PhysicsWorld::Listed(std::uint32_t index, std::uint64_t serial) const {
-    return slots_[index].serial == serial;
+    return handles_[index].serial == serial;
 }
 
 ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
@@ -327,17 +339,17 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
         shapes_.emplace_back();
+        handles_.emplace_back();
     }
+    Handle& h = handles_[index];
+    h.alive = true;
+    h.userId = desc.userId;
+    h.trigger = desc.trigger;
     Slot& s = slots_[index];
-    const std::uint32_t generation = s.generation;
     s = Slot{};
-    s.generation = generation;
-    s.alive = true;
     s.enabled = desc.enabled;
-    s.trigger = desc.trigger;
     s.layer = desc.layer;
     s.mask = desc.mask;
-    s.userId = desc.userId;
     s.body = desc.body;
     s.pose = desc.pose;
     s.velocity = desc.velocity;
@@ -346,17 +358,18 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     shapes_[index].tag = desc.tag;
     ++liveCount_;
     if (desc.enabled) Enlist(index);
-    return s.Id(index);
+    return {index, h.generation};
 }
 
 void PhysicsWorld::Destroy(ColliderId id) {
     Slot* s = Find(id);
     if (!s) return;
-    s->alive = false;
-    s->serial = 0;
-    if (++s->generation == 0) s->generation = 1;
+    Handle& h = handles_[id.index];
+    h.alive = false;
+    if (++h.generation == 0) h.generation = 1;
+    h.serial = 0;
     shapes_[id.index].tag.clear();
-    freeSlots_.push_back(id.index);
+    destroyedSlots_.push_back(id.index);  // free once the next step has ended its contacts
     --liveCount_;
 }
 
@@ -367,7 +380,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (!s || s->enabled == enabled) return;
     s->enabled = enabled;
     if (enabled) Enlist(id.index);
-    else s->serial = 0;
+    else handles_[id.index].serial = 0;
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const {
@@ -422,11 +435,11 @@ float PhysicsWorld::GetAngularVelocity(ColliderId id) const {
     return s ? s->angularVelocity : 0.0f;
 }
 void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
-    if (Slot* s = Find(id)) s->trigger = trigger;
+    if (Find(id)) handles_[id.index].trigger = trigger;
 }
 bool PhysicsWorld::IsTrigger(ColliderId id) const {
     const Slot* s = Find(id);
-    return s && s->trigger;
+    return s && handles_[id.index].trigger;
 }
 void PhysicsWorld::SetLayer(ColliderId id, std::uint32_t layer, std::uint32_t mask) {
     if (Slot* s = Find(id)) {
@@ -443,11 +456,11 @@ std::uint32_t PhysicsWorld::GetMask(ColliderId id) const {
     return s ? s->mask : 0;
 }
 void PhysicsWorld::SetUserId(ColliderId id, std::uint64_t userId) {
-    if (Slot* s = Find(id)) s->userId = userId;
+    if (Find(id)) handles_[id.index].userId = userId;
 }
 std::uint64_t PhysicsWorld::GetUserId(ColliderId id) const {
     const Slot* s = Find(id);
-    return s ? s->userId : 0;
+    return s ? handles_[id.index].userId : 0;
 }
 void PhysicsWorld::SetTag(ColliderId id, std::string tag) {
     if (Find(id)) shapes_[id.index].tag = std::move(tag);
@@ -563,6 +576,7 @@ void PhysicsWorld::BuildProxies() {
         classes_[c].gridBuilt = false;
     }
     classCount_ = 0;
+    rankOfSlot_.assign(slots_.size(), kNoRank);
     const float invCell = 1.0f / settings_.cellSize;
 
     for (const OrderEntry& e : order_) {
@@ -585,16 +599,14 @@ void PhysicsWorld::BuildProxies() {
         p.layer = s.layer;
         p.mask = s.mask;
         p.body = s.body;
-        p.userId = s.userId;
         p.serial = e.serial;
         p.slot = e.index;
-        p.generation = s.generation;
         p.kind = s.baked;
-        p.trigger = s.trigger;
-        const float cellsX = std::floor((p.maxX - p.minX) * invCell) + 1.0f;
-        const float cellsY = std::floor((p.maxY - p.minY) * invCell) + 1.0f;
+        const float cellsX = (p.maxX - p.minX) * invCell + 1.0f;  // about; no need to floor
+        const float cellsY = (p.maxY - p.minY) * invCell + 1.0f;
         p.big = cellsX * cellsY > static_cast<float>(kBigProxyCells);
         const auto rank = static_cast<std::uint32_t>(proxies_.size());
+        rankOfSlot_[e.index] = rank;
         proxies_.push_back(p);
         if (p.big) {
             bigProxies_.push_back(rank);
@@ -663,8 +675,7 @@ void PhysicsWorld::BuildGrid(FilterClass& g, Vec2 grow) {
     for (std::size_t i = 0; i < g.members.size(); ++i) {
         const Proxy& p = proxies_[g.members[i]];
         FilterClass::Cell& m = g.cells[i];
-        m = {p.minX, p.minY, p.maxX, p.maxY, g.CellX(p.minX - grow.x), g.CellY(p.minY - grow.y),
-             g.CellX(p.maxX + grow.x), g.CellY(p.maxY + grow.y), g.members[i]};
+        m = {g.CellX(p.minX - grow.x), g.CellY(p.minY - grow.y), g.CellX(p.maxX + grow.x), g.CellY(p.maxY + grow.y)};
         for (int y = m.cy0; y <= m.cy1; ++y)
             for (int x = m.cx0; x <= m.cx1; ++x) ++g.start[static_cast<std::size_t>(y) * g.nx + x + 1];
         total += static_cast<std::uint32_t>((m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1));
@@ -675,14 +686,15 @@ void PhysicsWorld::BuildGrid(FilterClass& g, Vec2 grow) {
     for (std::uint32_t i = 0; i < g.members.size(); ++i) {
         const FilterClass::Cell& m = g.cells[i];
         for (int y = m.cy0; y <= m.cy1; ++y)
-            for (int x = m.cx0; x <= m.cx1; ++x) g.entries[g.cursor[static_cast<std::size_t>(y) * g.nx + x]++] = i;
+            for (int x = m.cx0; x <= m.cx1; ++x) g.entries[g.cursor[static_cast<std::size_t>(y) * g.nx + x]++] = g.members[i];
     }
 }
 
 // Pairs proxy `rank` with the members of `grid` it overlaps. A member of the
-// grid's own class (selfMember is its index) takes only earlier members, so a
-// pair is found once.
-void PhysicsWorld::Query(const FilterClass& g, std::uint32_t rank, std::uint32_t selfMember) {
+// grid's own class (self) takes only earlier members, so a pair is found once.
+// The common case, a circle against circles and rectangles, runs without a
+// branch on the outcome: in a busy field hit or miss is a coin toss.
+void PhysicsWorld::Query(const FilterClass& g, std::uint32_t rank, bool self) {
     const Proxy& q = proxies_[rank];
     const float x = 0.5f * (q.minX + q.maxX), y = 0.5f * (q.minY + q.maxY);
     if (x < g.originX || y < g.originY) return;
@@ -691,18 +703,21 @@ void PhysicsWorld::Query(const FilterClass& g, std::uint32_t rank, std::uint32_t
     const std::size_t c = static_cast<std::size_t>(cy) * g.nx + cx;
     const std::uint32_t* it = g.entries.data() + g.start[c];
     const std::uint32_t* last = g.entries.data() + g.start[c + 1];
-    if (selfMember != kNone) last = std::lower_bound(it, last, selfMember);
+    if (self) last = std::lower_bound(it, last, rank);
+    std::size_t count = pairs_.size();
+    pairs_.resize(count + static_cast<std::size_t>(last - it));
+    std::uint64_t* out = pairs_.data();
     for (; it != last; ++it) {
-        const FilterClass::Cell& m = g.cells[*it];
-        if (!Overlap(m, q)) continue;
-        const Proxy& p = proxies_[m.rank];
-        if (!Accepts(p, q)) continue;
+        const Proxy& p = proxies_[*it];
         bool decided;
-        const bool hit = ShapesOverlapInline(p, q, decided);
-        if (decided ? !hit : !ShapesOverlap(p, q)) continue;
-        const std::uint64_t lo = std::min(m.rank, rank), hi = std::max(m.rank, rank);
-        pairs_.push_back(lo << pairBits_ | hi);
+        bool hit = ShapesOverlapInline(p, q, decided);
+        if (!decided) hit = Overlap(p, q) && ShapesOverlap(p, q);
+        hit &= Accepts(p, q);
+        const std::uint64_t lo = std::min(*it, rank), hi = std::max(*it, rank);
+        out[count] = lo << pairBits_ | hi;
+        count += hit;
     }
+    pairs_.resize(count);
 }
 
 bool PhysicsWorld::ShapesOverlap(const Proxy& a, const Proxy& b) const {
@@ -737,14 +752,14 @@ void PhysicsWorld::FindPairs() {
             if (a == b) {
                 if (ca.members.size() < 2) continue;
                 BuildGrid(ca, ca.halfSize);
-                for (std::uint32_t i = 0; i < ca.members.size(); ++i) Query(ca, ca.members[i], i);
+                for (std::uint32_t rank : ca.members) Query(ca, rank, true);
                 continue;
             }
             // The smaller class gets the grid, the larger one looks into it.
             FilterClass& grid = ca.members.size() <= cb.members.size() ? ca : cb;
             FilterClass& other = &grid == &ca ? cb : ca;
             BuildGrid(grid, other.halfSize);
-            for (std::uint32_t rank : other.members) Query(grid, rank, kNone);
+            for (std::uint32_t rank : other.members) Query(grid, rank, false);
         }
     }
     for (std::uint32_t p : bigProxies_) {
@@ -791,32 +806,50 @@ void PhysicsWorld::DiffContacts() {
     events_.clear();
     begins_.clear();
     nextContacts_.clear();
-    auto end = [&](const Contact& c) {
-        events_.push_back({ContactPhase::End, c.a, c.b, c.userA, c.userB, c.trigger});
+    auto idOf = [&](std::uint32_t slot) {
+        const Handle& h = handles_[slot];
+        // Destroyed since the last step: its generation moved on by one.
+        const std::uint32_t generation = h.alive ? h.generation : (h.generation == 1 ? ~0u : h.generation - 1);
+        return ColliderId{slot, generation};
     };
-    const std::uint64_t lowMask = (std::uint64_t{1} << pairBits_) - 1;
+    auto event = [&](ContactPhase phase, const Contact& c) {
+        const Handle& a = handles_[c.slotA];
+        const Handle& b = handles_[c.slotB];
+        events_.push_back({phase, idOf(c.slotA), idOf(c.slotB), a.userId, b.userId, a.trigger || b.trigger});
+    };
+    // A live contact as this step's rank pair, or kGone when either collider
+    // has left (destroyed, switched off, no shape) or come back as a new one.
+    // Ranks follow serials, so the keys come out in order.
+    constexpr std::uint64_t kGone = ~std::uint64_t{0};
+    auto keyOf = [&](const Contact& c) {
+        const std::uint32_t ra = rankOfSlot_[c.slotA], rb = rankOfSlot_[c.slotB];
+        if (ra == kNoRank || rb == kNoRank || handles_[c.slotA].serial != c.serialA || handles_[c.slotB].serial != c.serialB)
+            return kGone;
+        return static_cast<std::uint64_t>(ra) << pairBits_ | rb;
+    };
     std::size_t i = 0;
+    std::uint64_t old = contacts_.empty() ? kGone : keyOf(contacts_[0]);
     for (std::uint64_t pair : pairs_) {
-        const Proxy& pa = proxies_[pair >> pairBits_];
-        const Proxy& pb = proxies_[pair & lowMask];
-        while (i < contacts_.size() && (contacts_[i].serialA < pa.serial ||
-                                        (contacts_[i].serialA == pa.serial && contacts_[i].serialB < pb.serial))) {
-            end(contacts_[i++]);
+        while (i < contacts_.size() && (old == kGone || old < pair)) {
+            event(ContactPhase::End, contacts_[i]);
+            if (++i < contacts_.size()) old = keyOf(contacts_[i]);
         }
-        if (i < contacts_.size() && contacts_[i].serialA == pa.serial && contacts_[i].serialB == pb.serial) {
-            nextContacts_.push_back(contacts_[i++]);
+        if (i < contacts_.size() && old == pair) {
+            nextContacts_.push_back(contacts_[i]);
+            if (++i < contacts_.size()) old = keyOf(contacts_[i]);
             continue;
         }
+        const Proxy& pa = proxies_[pair >> pairBits_];
+        const Proxy& pb = proxies_[pair & ((std::uint64_t{1} << pairBits_) - 1)];
         begins_.push_back(static_cast<std::uint32_t>(nextContacts_.size()));
-        nextContacts_.push_back({pa.serial, pb.serial, {pa.slot, pa.generation}, {pb.slot, pb.generation},
-                                 pa.userId, pb.userId, pa.trigger || pb.trigger});
+        nextContacts_.push_back({pa.serial, pb.serial, pa.slot, pb.slot});
     }
-    while (i < contacts_.size()) end(contacts_[i++]);
-    for (std::uint32_t k : begins_) {
-        const Contact& c = nextContacts_[k];
-        events_.push_back({ContactPhase::Begin, c.a, c.b, c.userA, c.userB, c.trigger});
-    }
+    for (; i < contacts_.size(); ++i) event(ContactPhase::End, contacts_[i]);
+    for (std::uint32_t k : begins_) event(ContactPhase::Begin, nextContacts_[k]);
     contacts_.swap(nextContacts_);
+
+    freeSlots_.insert(freeSlots_.end(), destroyedSlots_.begin(), destroyedSlots_.end());
+    destroyedSlots_.clear();
 }
 
 std::size_t PhysicsWorld::ContactCount() const { return contacts_.size(); }
@@ -824,8 +857,10 @@ std::size_t PhysicsWorld::ContactCount() const { return contacts_.size(); }
 bool PhysicsWorld::IsTouching(ColliderId a, ColliderId b) const {
     const Slot* sa = Find(a);
     const Slot* sb = Find(b);
-    if (!sa || !sb || !sa->serial || !sb->serial) return false;
-    const std::uint64_t lo = std::min(sa->serial, sb->serial), hi = std::max(sa->serial, sb->serial);
+    if (!sa || !sb) return false;
+    const std::uint64_t serialA = handles_[a.index].serial, serialB = handles_[b.index].serial;
+    if (!serialA || !serialB) return false;
+    const std::uint64_t lo = std::min(serialA, serialB), hi = std::max(serialA, serialB);
     auto it = std::lower_bound(contacts_.begin(), contacts_.end(), std::pair{lo, hi}, [](const Contact& c, const auto& key) {
         return c.serialA < key.first || (c.serialA == key.first && c.serialB < key.second);
     });
@@ -908,7 +943,7 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, std::vector<Collider
         case Baked::Capsule: hit = b2TestOverlap(&shapes_[e.index].capsule, 0, &query, 0, s.xf, xf); break;
         case Baked::Empty: break;
         }
-        if (hit) out.push_back(s.Id(e.index));
+        if (hit) out.push_back({e.index, handles_[e.index].generation});
     }
 }
 

@@ -60,6 +60,9 @@ struct Bounds2D {
 
 // Everything a collider starts with. Two colliders meet when each one's layer
 // shares a bit with the other's mask, and they do not share a non-zero body.
+// Layers are also what keeps a step cheap: colliders with one (layer, mask)
+// that does not meet itself (shots: mask without their own layer) are never
+// compared with one another.
 struct ColliderDesc {
     ColliderShape shape;
     Pose2D pose;
@@ -76,7 +79,9 @@ struct ColliderDesc {
 
 enum class ContactPhase : std::uint8_t { Begin, End };
 
-// `a` is always the older collider of the pair (see the note on ordering).
+// `a` is the older collider of the pair: created, or last switched on, before
+// `b`. In an End event a destroyed collider's handle no longer resolves; its
+// user id is still the one it had.
 struct ContactEvent {
     ContactPhase phase = ContactPhase::Begin;
     ColliderId a, b;
@@ -153,6 +158,7 @@ public:
 
 private:
     struct Slot;
+    struct Handle;
     struct SlotShape;
     struct Proxy;
     struct Contact;
@@ -166,18 +172,21 @@ private:
     void Bake(std::uint32_t index) const;
     void BuildProxies();
     void BuildGrid(FilterClass& cls, Vec2 grow);
-    void Query(const FilterClass& grid, std::uint32_t rank, std::uint32_t selfMember);
+    void Query(const FilterClass& grid, std::uint32_t rank, bool self);
     bool ShapesOverlap(const Proxy& a, const Proxy& b) const;
     void FindPairs();
     void SortPairs();
     void DiffContacts();
 
     Settings settings_;
-    // What every step reads (slots_) apart from the shapes, read only when
-    // a shape changes or needs Box2D's routines (shapes_, same index).
+    // One collider per index in each: what every step reads (slots_), who it
+    // is (handles_), and its shapes, read only when a shape changes or needs
+    // Box2D's routines (shapes_).
     std::vector<Slot> slots_;
+    std::vector<Handle> handles_;
     std::vector<SlotShape> shapes_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> destroyedSlots_;  // reused only after the next step
     std::size_t liveCount_ = 0;
     std::uint64_t nextSerial_ = 1;
 
@@ -188,6 +197,7 @@ private:
 
     // Per step: proxies by rank, grouped by filter; pairs as (rank << pairBits_ | rank).
     std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> rankOfSlot_;
     std::vector<std::uint32_t> bigProxies_;
     std::vector<FilterClass> classes_;
     std::size_t classCount_ = 0;

@@ -158,19 +158,31 @@ TEST_F(PhysicsWorldTest, DestroyingWhileHandlingEventsIsSafe) {
     EXPECT_EQ(world.ColliderCount(), 152u);
 }
 
-TEST_F(PhysicsWorldTest, ColliderInAReusedSlotIsANewCollider) {
+TEST_F(PhysicsWorldTest, ADestroyedCollidersSlotIsReusedOnlyAfterItsContactsEnded) {
     ColliderId enemy = Circle(1, {0, 0}, 0.5f);
     ColliderId shot = Circle(2, {0, 0}, 0.1f);
     EXPECT_EQ(Step(), (Events{Begin(1, 2)}));
     world.Destroy(shot);
-    ColliderId again = Circle(3, {0, 0}, 0.1f);
+    ColliderId other = Circle(3, {5, 0}, 0.1f);
+    EXPECT_NE(other.index, shot.index);
+
+    // The end names the destroyed collider by its own (now stale) handle and user id.
+    const auto& events = world.Step();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].phase, ContactPhase::End);
+    EXPECT_EQ(events[0].a, enemy);
+    EXPECT_EQ(events[0].b, shot);
+    EXPECT_EQ(events[0].userB, 2u);
+
+    ColliderId again = Circle(4, {0, 0}, 0.1f);
     EXPECT_EQ(again.index, shot.index);
     EXPECT_NE(again, shot);
     EXPECT_FALSE(world.IsAlive(shot));
     world.SetPose(shot, {9, 9}, 0);  // stale handle: ignored
     EXPECT_EQ(world.GetPose(again).position, Vec2(0, 0));
-    EXPECT_EQ(Step(), (Events{End(1, 2), Begin(1, 3)}));
+    EXPECT_EQ(Step(), (Events{Begin(1, 4)}));
     EXPECT_TRUE(world.IsTouching(enemy, again));
+    EXPECT_FALSE(world.IsTouching(enemy, shot));
 }
 
 TEST_F(PhysicsWorldTest, LayerMaskAndBodyFilterPairs) {
