@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -136,41 +137,26 @@ struct Scene {
     }
 };
 
-void Engine(benchmark::State& state) {
-    Context& c = Shared();
-    if (!c.backend) {
-        state.SkipWithError(c.error.c_str());
-        return;
-    }
-    Scene scene(c.sprites, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// One frame through the engine: a render list, sorted, laid out and batched.
+struct EngineFrame {
     RenderList list;
-    int frame = 0;
-    for (auto _ : state) {
-        scene.Submit(list, frame++);
+    void Draw(Context& c, const Scene& scene, int frame) {
+        scene.Submit(list, frame);
         c.backend->Render(list, scene.camera);
         c.backend->Present();
     }
-    state.counters["drawCalls"] = c.backend->stats().drawCalls;
-    state.counters["glyphs"] = c.backend->stats().glyphs;
-}
+};
 
 // The same quads with no render list, no sorting and no general layout:
 // positions to vertices, straight into one array per texture. Like the engine
 // it draws only each sprite's painted part and one outlined quad per glyph.
-void Floor(benchmark::State& state) {
-    Context& c = Shared();
-    if (!c.backend) {
-        state.SkipWithError(c.error.c_str());
-        return;
-    }
-    Scene scene(c.sprites, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    SDL_Renderer* r = c.window->sdlRenderer();
-    const SpriteAtlas& atlas = c.sprites;
+struct FloorFrame {
     std::vector<SDL_Vertex> sv, gv;
     std::vector<int> si, gi;
-    sv.reserve(16384); gv.reserve(16384); si.reserve(24576); gi.reserve(24576);
-    auto push = [](std::vector<SDL_Vertex>& v, std::vector<int>& idx, const SDL_FPoint* p, float u0, float v0,
-                   float u1, float v1, SDL_Color col) {
+    FloorFrame() { sv.reserve(16384); gv.reserve(16384); si.reserve(24576); gi.reserve(24576); }
+
+    static void push(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const SDL_FPoint* p, float u0, float v0,
+                     float u1, float v1, SDL_Color col) {
         int b = static_cast<int>(v.size());
         v.push_back({p[0], col, {u0, v0}});
         v.push_back({p[1], col, {u1, v0}});
@@ -178,14 +164,16 @@ void Floor(benchmark::State& state) {
         v.push_back({p[3], col, {u1, v1}});
         int q[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         idx.insert(idx.end(), q, q + 6);
-    };
-    auto sdlColor = [](Color k) {
+    }
+    static SDL_Color sdlColor(Color k) {
         return SDL_Color{static_cast<Uint8>(k.r * 255), static_cast<Uint8>(k.g * 255), static_cast<Uint8>(k.b * 255),
                          static_cast<Uint8>(k.a * 255)};
-    };
-    int frame = 0;
-    char buf[16];
-    for (auto _ : state) {
+    }
+
+    void Draw(Context& c, const Scene& scene, int frame) {
+        SDL_Renderer* r = c.window->sdlRenderer();
+        const SpriteAtlas& atlas = c.sprites;
+        char buf[16];
         FieldRect f = c.window->Field();
         const float ppu = f.h / (2.0f * scene.camera.orthographicSize);
         const float aw = 1.0f / atlas.width(), ah = 1.0f / atlas.height();
@@ -248,8 +236,62 @@ void Floor(benchmark::State& state) {
         SDL_RenderGeometry(r, glyphTexture, gv.data(), static_cast<int>(gv.size()), gi.data(),
                            static_cast<int>(gi.size()));
         SDL_RenderPresent(r);
+    }
+};
+
+void Engine(benchmark::State& state) {
+    Context& c = Shared();
+    if (!c.backend) {
+        state.SkipWithError(c.error.c_str());
+        return;
+    }
+    Scene scene(c.sprites, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    EngineFrame engine;
+    int frame = 0;
+    for (auto _ : state) engine.Draw(c, scene, frame++);
+    state.counters["drawCalls"] = c.backend->stats().drawCalls;
+    state.counters["glyphs"] = c.backend->stats().glyphs;
+}
+
+void Floor(benchmark::State& state) {
+    Context& c = Shared();
+    if (!c.backend) {
+        state.SkipWithError(c.error.c_str());
+        return;
+    }
+    Scene scene(c.sprites, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    FloorFrame floor;
+    int frame = 0;
+    for (auto _ : state) floor.Draw(c, scene, frame++);
+}
+
+// Engine and floor frames in alternation, each timed on its own: a shared,
+// busy machine slows both alike, so the ratio holds where separate runs drift.
+void Paired(benchmark::State& state) {
+    Context& c = Shared();
+    if (!c.backend) {
+        state.SkipWithError(c.error.c_str());
+        return;
+    }
+    Scene scene(c.sprites, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    EngineFrame engine;
+    FloorFrame floor;
+    double engineMs = 0, floorMs = 0;
+    int frame = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engine.Draw(c, scene, frame);
+        auto t1 = Clock::now();
+        floor.Draw(c, scene, frame);
+        auto t2 = Clock::now();
+        engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        floorMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         ++frame;
     }
+    state.counters["engine_ms"] = engineMs / frame;
+    state.counters["floor_ms"] = floorMs / frame;
+    state.counters["ratio"] = floorMs > 0 ? engineMs / floorMs : 0;
 }
 
 // Headless: the same submissions, counted and not drawn.
@@ -273,6 +315,7 @@ void Loads(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Floor)->Apply(Loads)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Paired)->Apply(Loads)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(Engine)->Apply(Loads)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Null)->Apply(Loads)->Unit(benchmark::kMicrosecond);
 
