@@ -1,9 +1,18 @@
 // Drawing: window, camera, sprite and glyph atlases, the per-frame render
 // list, the SDL and headless backends, particle effects and screenshots.
 //
-// Graphics::Create makes it all (windowed or headless). A frame: fill the
-// RenderList (sprites, texts, overlays), then Graphics::Draw(camera), which is
-// backend.Render(list, camera) followed by backend.Present().
+//   Graphics     makes everything in one call, windowed or headless
+//   Window       portrait window, letterboxed field, fullscreen, cursor, point mapping
+//   Camera       orthographic; screen points from the bottom-left, y up
+//   SpriteAtlas  sprites by name (SpriteId), painted at start (DefaultSprites)
+//   GlyphAtlas   text faces rendered once per size; LayoutText
+//   RenderList   sprites, texts and overlays submitted each frame
+//   SdlRenderBackend / NullRenderBackend   draw it, or count it
+//   ParticleSystem (+ particles:: presets) pooled effects on game time
+//   WritePng / ReadPng   screenshots
+//
+// A frame: fill Graphics::list() (cleared by the caller), then
+// Graphics::Draw(camera), which renders the list and presents it.
 #pragma once
 
 #include "platform/render/Camera.h"
