@@ -83,6 +83,28 @@ void RegisterScreenComponents() {
     if (!PrefabLoader::IsRegistered("ImageColorFlasher"))
         PrefabLoader::Register<ImageColorFlasher>("ImageColorFlasher", nullptr);
     if (!PrefabLoader::IsRegistered("TextFlasher")) PrefabLoader::Register<TextFlasher>("TextFlasher", nullptr);
+
+    // What the screens' buttons can call.
+    PrefabLoader::RegisterAction<PanelMenu>("PanelMenu", "Play", [](PanelMenu& p) { p.Play(); });
+    PrefabLoader::RegisterAction<PanelMenu>("PanelMenu", "OnLevelInit", [](PanelMenu& p) { p.OnLevelInit(); });
+    PrefabLoader::RegisterAction<PanelIngame>("PanelIngame", "ShowPanel", [](PanelIngame& p) { p.ShowPanel(); });
+    PrefabLoader::RegisterAction<PanelIngame>("PanelIngame", "HidePanel", [](PanelIngame& p) { p.HidePanel(); });
+    PrefabLoader::RegisterAction<QuitGamePanel>("QuitGamePanel", "ShowPanel", [](QuitGamePanel& p) { p.ShowPanel(); });
+    PrefabLoader::RegisterAction<QuitGamePanel>("QuitGamePanel", "HidePanel", [](QuitGamePanel& p) { p.HidePanel(); });
+    PrefabLoader::RegisterAction<QuitGamePanel>("QuitGamePanel", "HidePanelAfterQuit",
+                                                [](QuitGamePanel& p) { p.HidePanelAfterQuit(); });
+    PrefabLoader::RegisterAction<Panel_NewShip_Unlocked_UI>(
+        "Panel_NewShip_Unlocked_UI", "GoToNextLevel", [](Panel_NewShip_Unlocked_UI& p) { p.GoToNextLevel(); });
+    PrefabLoader::RegisterAction<PanelVictory>("PanelVictory", "OnVictoryListener",
+                                               [](PanelVictory& p) { p.OnVictoryListener(); });
+    PrefabLoader::RegisterAction<PanelDefeat>("PanelDefeat", "OnDefeatListener",
+                                              [](PanelDefeat& p) { p.OnDefeatListener(); });
+    PrefabLoader::RegisterAction<PanelDefeat>("PanelDefeat", "TriggerGameOver", [](PanelDefeat& p) { p.TriggerGameOver(); });
+    PrefabLoader::RegisterAction<WorldOverPanel>("WorldOverPanel", "OnContinuePlaying",
+                                                 [](WorldOverPanel& p) { p.OnContinuePlaying(); });
+    PrefabLoader::RegisterAction<LevelController>("LevelController", "StopGame", [](LevelController& l) { l.StopGame(); });
+    PrefabLoader::RegisterAction<GameManager>("GameManager", "GoToNextLevel", [](GameManager& g) { g.GoToNextLevel(); });
+    PrefabLoader::RegisterAction<GameManager>("GameManager", "ReplayGame", [](GameManager& g) { g.ReplayGame(); });
 }
 
 } // namespace nf
