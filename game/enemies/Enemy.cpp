@@ -9,9 +9,11 @@
 #include "game/core/Loading.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Money.h"
+#include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Enemy_MoneyBonus.h"
 #include "game/fx/SoundManager.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Rendering.h"
@@ -25,8 +27,6 @@ namespace {
 bool IsChargedWeapon(BulletType t) { return t != BulletType::basic; }
 
 SoundManager* Sound() { return SoundManager::instance(); }
-
-std::string HealthText(double hp) { return std::to_string(static_cast<long long>(hp)); }
 
 GameObject* Clone(const Ref<GameObject>& effect, Vec3 at) {
     if (!effect) return nullptr;
@@ -122,6 +122,7 @@ void Enemy::Die(BulletType bulletType, Vec3 positionImpact) {
         Clone(particle_DestroyBullet, positionImpact);
     } else {
         Clone(particle_DestroyBoss, here);
+        if (Haptics* h = DeviceSystem::Get().haptics.get()) h->Pulse(HapticPulse::Success);
         if (LevelController* lc = LevelController::instance()) lc->TriggerVictory();
     }
 
@@ -233,7 +234,7 @@ void Enemy::SetHealth(std::int64_t health) {
 }
 
 void Enemy::UpdateHealthText() {
-    if (TextLabel* label = healthText.get()) label->text = HealthText(currentHealth);
+    if (TextLabel* label = healthText.get()) label->text = NumberAbbreviator::AbbreviateNumber(currentHealth);
 }
 
 void Enemy::TakeABump() { gameObject()->Translate({0, 1, 0}, TransformSpace::World); }

@@ -15,6 +15,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Ground.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
@@ -110,6 +111,7 @@ TEST_F(EnemyTest, FirstFrameTakesTheHitPointsShowsThemAndAnnouncesTheEnemy) {
     EXPECT_EQ(e->originalScale, (Vec3{2, 2, 1}));
     EXPECT_EQ(e->particle_DestroyEnemy.get(), res->particle_DestroyEnemy.get()) << "effects come from the catalogue";
     EXPECT_FLOAT_EQ(e->lerpDuration, 0.2f);
+    EXPECT_EQ(Spawn(12500)->healthText->text, "12.5 K") << "labels abbreviate large numbers";
 }
 
 TEST_F(EnemyTest, AnExactKillDiesOncePaysAndASecondHitInTheSameFrameTakesTheHitPath) {
@@ -177,6 +179,9 @@ TEST_F(EnemyTest, KillingTheBossCallsVictoryFirstAndPays0) {
     lc->StartGame();
     boss->TakeDamage(499, {}, {}, BulletType::basic);
     EXPECT_EQ(order, (std::vector<std::string>{"victory", "destroyed"}));
+    auto* haptics = dynamic_cast<NullHaptics*>(DeviceSystem::Get().haptics.get());
+    ASSERT_NE(haptics, nullptr);
+    EXPECT_EQ(haptics->Pulses(), std::vector<HapticPulse>{HapticPulse::Success});
     EXPECT_FALSE(lc->gameStarted);
     EXPECT_EQ(Clones("FX_DestroyBoss"), 1);
     EXPECT_EQ(Clones("FX_DestroyEnemy"), 0);
