@@ -7,6 +7,7 @@
 #include "game/player/FireWeapon.h"
 #include "game/player/OutlineHighlight.h"
 #include "game/player/Player.h"
+#include "game/player/ScreenAnchor.h"
 #include "game/player/Ship.h"
 #include "game/player/Tutorial.h"
 #include "platform/engine/Rendering.h"
@@ -93,6 +94,12 @@ void RegisterPlayerComponents() {
         r.get("delay", f.delay);
     });
     PrefabLoader::Register<Tutorial>("Tutorial", nullptr);
+    PrefabLoader::Register<ScreenAnchor>("ScreenAnchor", [](ScreenAnchor& a, FieldReader& r) {
+        r.ref("target", a.target);
+        Vec3 offset{a.offset.x, a.offset.y, 0};
+        r.get("offset", offset);
+        a.offset = {offset.x, offset.y};
+    });
     PrefabLoader::Register<OutlineHighlight>("OutlineHighlight", [](OutlineHighlight& o, FieldReader& r) {
         r.get("outlineColor", o.outlineColor);
         r.get("outlineWidth", o.outlineWidth);
