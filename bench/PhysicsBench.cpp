@@ -3,14 +3,17 @@
 // shots (0.1 units) going up 0.2 units a step through them. One iteration is one
 // step: move everything, find what overlaps, hand out the contacts.
 //
-//  BM_PhysicsWorld         our physics layer (enemies and shots on separate layers)
+//  BM_PhysicsWorld/0       our physics layer, enemies and shots on their own layers
+//                          (shots do not meet shots, enemies do not meet enemies)
+//  BM_PhysicsWorld/1       the same with every collider on one layer meeting all:
+//                          what a step costs when layers are left at their defaults
 //  BM_PlainArrayBaseline   the same scene on plain structs: a uniform grid of the
 //                          enemies, each shot tested inline against its cells
 //  BM_Box2DWorld           the same scene in a b2World (kinematic enemies,
 //                          dynamic sensor shots), for reference
 //
-// All three report `overlaps` (pairs overlapping per step), which must agree
-// between the first two.
+// All report `overlaps` (pairs overlapping per step), which must agree between
+// BM_PhysicsWorld/0 and the baseline.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +78,7 @@ struct Scene {
 constexpr std::uint32_t kEnemyLayer = 1, kShotLayer = 2;
 
 void BM_PhysicsWorld(benchmark::State& state) {
+    const bool oneLayer = state.range(0) == 1;
     Scene scene;
     nf::PhysicsWorld world;  // default settings, as the game uses it
     std::vector<nf::ColliderId> enemyIds, shotIds;
@@ -83,8 +87,8 @@ void BM_PhysicsWorld(benchmark::State& state) {
         nf::ColliderDesc d;
         d.shape = e.box ? nf::ColliderShape::Box({2 * e.hx, 2 * e.hy}) : nf::ColliderShape::Circle(e.r);
         d.pose.position = {e.x, e.y};
-        d.layer = kEnemyLayer;
-        d.mask = kShotLayer;
+        d.layer = oneLayer ? 1 : kEnemyLayer;
+        d.mask = oneLayer ? ~0u : kShotLayer;
         d.userId = i;
         enemyIds.push_back(world.Create(d));
     }
@@ -92,8 +96,8 @@ void BM_PhysicsWorld(benchmark::State& state) {
         nf::ColliderDesc d;
         d.shape = nf::ColliderShape::Circle(kShotRadius);
         d.pose.position = {scene.shots[i].x, scene.shots[i].y};
-        d.layer = kShotLayer;
-        d.mask = kEnemyLayer;
+        d.layer = oneLayer ? 1 : kShotLayer;
+        d.mask = oneLayer ? ~0u : kEnemyLayer;
         d.userId = kEnemies + i;
         shotIds.push_back(world.Create(d));
     }
@@ -114,7 +118,7 @@ void BM_PhysicsWorld(benchmark::State& state) {
     state.counters["overlaps"] = benchmark::Counter(static_cast<double>(overlaps), benchmark::Counter::kAvgIterations);
     state.counters["begins"] = benchmark::Counter(static_cast<double>(begins), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PhysicsWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsWorld)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 // What a hand-written game loop would do without any physics layer: every
 // enemy goes into the cells its AABB covers, grown by the shot radius, so each

@@ -12,14 +12,14 @@
 // body moved that way shows its contact one step late; and its broad phase (a
 // dynamic tree of fattened boxes, every box overlap kept as a contact) is tuned
 // for solid bodies at rest. With 500 enemies and 2,000 shots passing through
-// them a b2World costs 20-37 ms a step and keeps ~27,000 live contacts for
-// ~5,200 real overlaps (bench/PhysicsBench.cpp measures it again).
+// them a b2World costs 12-37 ms a step and keeps 27,000-35,000 live contacts
+// for ~5,500 real overlaps.
 //
 // What we do instead: a broad phase of our own and Box2D's shapes and collision
 // routines for the narrow phase. bench/PhysicsBench.cpp runs that load: this
 // layer takes about 2.2 times as long as the same scene on plain arrays with a
-// hand-written grid (0.4 ms against 0.19 ms a step here), and about a
-// thirtieth of a b2World.
+// hand-written grid (0.40 ms against 0.18 ms a step here), and about a
+// thirtieth of the b2World there.
 //
 // Algorithm, once per Step():
 //  1. Proxies. Every enabled collider gets a proxy: world transform, AABB and
