@@ -5,6 +5,7 @@
 #include "game/core/PanelIngame.h"
 #include "game/core/PanelLoading.h"
 #include "game/core/PanelMenu.h"
+#include "game/core/PanelPulse.h"
 #include "game/core/PanelRunEnd.h"
 #include "game/core/PanelVictory.h"
 #include "game/core/Panel_NewShip_Unlocked_UI.h"
@@ -76,6 +77,10 @@ void RegisterScreenComponents() {
     PrefabLoader::Register<PanelRunEnd>("PanelRunEnd", [](PanelRunEnd& p, FieldReader& r) {
         r.ref("panelVictory", p.panelVictory);
         r.ref("panelDefeat", p.panelDefeat);
+    });
+    PrefabLoader::Register<PanelPulse>("PanelPulse", [](PanelPulse& p, FieldReader& r) {
+        r.get("scale", p.scale);
+        r.get("period", p.period);
     });
     PrefabLoader::Register<StageOver>("StageOver", nullptr);
     PrefabLoader::Register<PlayButton>("PlayButton", nullptr);
