@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "game/core/InGameResources.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "game/data/Prefabs.h"
+#include "game/data/Registry.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Money.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Ground.h"
 #include "platform/engine/Devices.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
@@ -343,6 +349,82 @@ TEST_F(EnemyTest, AnEnemyTouchingTheGroundLineExplodesThereAndLosesTheRun) {
     EXPECT_NEAR(at[0].x, -2, 1e-4);
     EXPECT_NEAR(at[0].y, -0.6f, 1e-4);
     EXPECT_EQ(at[0].z, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The real enemy, effect and field data, loaded on their own and played for real frames.
+struct EnemyContentTest : ::testing::Test {
+    test::TempDir dir; // the field's money keepers write their files here
+    Runtime rt{11};
+    std::unique_ptr<PrefabLoader> loader;
+    LevelController* lc = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(DataFolder::Use(dir.path()));
+        RegisterAllComponents();
+        loader = std::make_unique<PrefabLoader>(rt);
+        const std::filesystem::path assets = std::filesystem::path(NF_SOURCE_DIR) / "assets";
+        loader->LoadTemplates(assets / "templates/enemies.json");
+        loader->LoadTemplates(assets / "templates/fx.json");
+        loader->ResolveReferences();
+        rt.RegisterScene(0, [&](Runtime&) {
+            lc = rt.CreateObject("LevelController")->AddComponent<LevelController>();
+            loader->LoadScene(assets / "scene/30_field.json");
+            loader->ResolveReferences();
+            InGameResources* res = rt.CreateObject("InGameResources")->AddComponent<InGameResources>();
+            res->particle_DestroyPlanet = loader->Template("FX_DestroyPlanet");
+            res->particle_DestroyEnemy = loader->Template("FX_DestroyEnemy");
+        });
+        rt.LoadScene(0);
+    }
+};
+
+TEST_F(EnemyContentTest, EnemyTemplatesCarryTheirKindALabelAndDistinctColours) {
+    struct Kind {
+        const char* name;
+        EnemyType type;
+    };
+    std::vector<Color> colours;
+    for (Kind k : {Kind{"Enemy_Swarm_Vertical", EnemyType::Swarm_Vertical}, Kind{"Enemy_Scatter_Tiny", EnemyType::Scatter_Tiny},
+                   Kind{"Enemy_Boss", EnemyType::Boss}}) {
+        Enemy* e = loader->TemplateComponent<Enemy>(k.name);
+        ASSERT_NE(e, nullptr) << k.name;
+        EXPECT_EQ(e->enemyType, k.type) << k.name;
+        EXPECT_EQ(e->gameObject()->tag, "Enemy") << k.name;
+        EXPECT_NE(e->gameObject()->GetComponent<Collider2D>(), nullptr) << k.name;
+        ASSERT_TRUE(e->healthText) << k.name;
+        ASSERT_TRUE(e->spriteRenderer) << k.name;
+        EXPECT_NE(e->healthText->color, e->spriteRenderer->color) << k.name << ": the number must read on its body";
+        for (Color c : colours) EXPECT_NE(c, e->spriteRenderer->color) << k.name;
+        colours.push_back(e->spriteRenderer->color);
+    }
+    for (const char* fx : {"FX_DestroyEnemy", "FX_DestroyEnemyRocket", "FX_DestroyBullet", "FX_DamageBoss", "FX_DamageBossBlackHole",
+                           "FX_DestroyRocket", "FX_DestroyBoss", "FX_DestroyBonusMoney", "FX_DestroyBonusMoneyMega",
+                           "FX_DestroyPlanet", "FX_ExplosionShip"})
+        EXPECT_NE(loader->TemplateComponent<ParticleEffect>(fx), nullptr) << fx;
+    EXPECT_EQ(rt.FindObjectsOfType<Collider2D>().size(), 5u) << "the ground line and four bullet destroyers";
+    int destroyers = 0;
+    for (Collider2D* c : rt.FindObjectsOfType<Collider2D>()) destroyers += c->CompareTag("BulletDestroyer") ? 1 : 0;
+    EXPECT_EQ(destroyers, 4);
+}
+
+TEST_F(EnemyContentTest, ARowEnemyFallsFromTheSpawnLineAndLosesTheRunAtTheGroundLine) {
+    int defeats = 0;
+    Subscription d = LevelController::OnDefeat.Add([&] { ++defeats; });
+    Enemy* e = rt.Instantiate(loader->TemplateComponent<Enemy>("Enemy_Swarm_Vertical"), Vec3{1, 18, 0}, Quat::identity());
+    e->Health = 3;
+    Ref<GameObject> enemy = e->gameObject();
+    rt.RunFrames(30);
+    EXPECT_FLOAT_EQ(enemy->position().y, 18) << "no movement before Play";
+    lc->StartGame();
+    const int frames = rt.RunUntil([&] { return defeats > 0; }, 60 * 20);
+    EXPECT_EQ(defeats, 1);
+    // From 18 down to the ground line's top at -1.7 (less the enemy's radius) at 1.9 units a second.
+    EXPECT_NEAR(frames / 60.0, (18 - (-1.7 + 0.52)) / 1.9, 0.1);
+    EXPECT_EQ(rt.FindObjectsOfType<ParticleEffect>().size(), 1u) << "the planet's explosion";
 }
 
 } // namespace
