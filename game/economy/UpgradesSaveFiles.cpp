@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "game/core/InGameSettings.h"
-#include "game/economy/SaveFileSupport.h"
+#include "game/economy/UpgradesSaveFilesSupport.h"
 #include "game/economy/UpgradesShipSaveFile.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

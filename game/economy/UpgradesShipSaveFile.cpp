@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "game/economy/SaveFileSupport.h"
+#include "game/economy/UpgradesSaveFilesSupport.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
