@@ -179,7 +179,7 @@ TEST_F(WeaponScene, RocketPassesTheWholePartOfItsPowerAndFliesOnWithTheRest) {
         Ref<Enemy> enemy = MakeEnemy({0, 2, 0}, c.hp);
         Ref<Bullet_Rocket> rocket = Rocket(Origin({0, 0, 0}), c.power);
         Ref<TextLabel> label = rocket->rocketHealthText;
-        runtime.RunUntil([&] { return !enemy || enemy->currentHealth != c.hp; }, 60);
+        runtime.RunUntil([&] { return !enemy || !rocket || enemy->currentHealth != c.hp; }, 60);
         double powerNow = rocket ? rocket->power() : 0;
         runtime.RunFrames(2);
         if (c.hpLeft < 0) EXPECT_FALSE(enemy);
