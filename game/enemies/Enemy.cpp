@@ -13,6 +13,7 @@
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Enemy_MoneyBonus.h"
 #include "game/fx/SoundManager.h"
+#include "game/player/RandomBoost.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Material.h"
@@ -43,7 +44,9 @@ template <class C> void SetCoinAmount(C* coin, std::uint64_t amount) {
 } // namespace
 
 void Enemy::OnEnable() {
-    // Coins boosters: subscribed here once random boosts exist (see OnTriggerBoosterListener).
+    // An enemy only learns of coins boosters that start or end while it exists.
+    Listen(RandomBoost::OnTriggerBooster, [this](RandomBoostType type, float value) { OnTriggerBoosterListener(type, value); });
+    Listen(RandomBoost::OnBoosterOver, [this](RandomBoostType type) { OnBoosterOverListener(type); });
 }
 
 void Enemy::Start() {

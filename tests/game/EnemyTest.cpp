@@ -20,6 +20,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Ground.h"
+#include "game/player/RandomBoost.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Physics2D.h"
@@ -261,15 +262,21 @@ TEST_F(EnemyTest, TheCoinsBoosterMultipliesByItsWholePart) {
     for (Case c : {Case{2, 14}, Case{1.9f, 7}, Case{2.5f, 14}, Case{1, 7}}) {
         const std::uint64_t before = money->GetMoneyLevel();
         Enemy* e = Spawn(7.9); // the reward is the hit points truncated: 7
-        e->OnTriggerBoosterListener(RandomBoostType::BoosterCoins, c.booster);
+        RandomBoost::OnTriggerBooster.Raise(RandomBoostType::BoosterCoins, c.booster);
         e->TakeDamage(100, {}, {}, BulletType::basic);
         EXPECT_EQ(money->GetMoneyLevel() - before, c.paid) << "booster " << c.booster;
     }
+    RandomBoost::OnBoosterOver.Raise(RandomBoostType::BoosterCoins);
     Enemy* e = Spawn(7);
-    e->OnTriggerBoosterListener(RandomBoostType::BoosterPower, 3);
+    RandomBoost::OnTriggerBooster.Raise(RandomBoostType::BoosterPower, 3);
     EXPECT_EQ(e->multiplierMoneyBooster, 1) << "other boosters are not about coins";
-    e->OnTriggerBoosterListener(RandomBoostType::BoosterCoins, 3);
-    e->OnBoosterOverListener(RandomBoostType::BoosterCoins);
+    RandomBoost::OnTriggerBooster.Raise(RandomBoostType::BoosterCoins, 3);
+    EXPECT_EQ(e->multiplierMoneyBooster, 3);
+    Enemy* late = Spawn(7);
+    EXPECT_EQ(late->multiplierMoneyBooster, 1) << "an enemy created during a booster pays normally";
+    RandomBoost::OnBoosterOver.Raise(RandomBoostType::BoosterPower);
+    EXPECT_EQ(e->multiplierMoneyBooster, 3);
+    RandomBoost::OnBoosterOver.Raise(RandomBoostType::BoosterCoins);
     EXPECT_EQ(e->multiplierMoneyBooster, 1);
 }
 
