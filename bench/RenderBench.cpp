@@ -9,7 +9,9 @@
 //   Engine   - a RenderList through SdlRenderBackend (sorting, layout, batching);
 //   Floor    - a minimal loop that writes the same quads straight into one
 //              vertex array per texture and calls SDL_RenderGeometry twice;
-//   Null     - the headless backend: the same submissions, nothing drawn.
+//   Null     - the headless backend: the same submissions, nothing drawn;
+//   Paired   - engine and floor frames in alternation, each timed, with their
+//              ratio (the figure to trust on a machine shared with other work).
 // Every frame moves the sprites and changes every label's text. NF_BENCH_RENDERER
 // picks another SDL renderer.
 #include "platform/render/Render.h"
