@@ -12,6 +12,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/data/Prefabs.h"
+#include "game/data/Registry.h"
 #include "game/data/SaveRecords.h"
 #include "game/economy/Money.h"
 #include "game/economy/UpgradesSaveFiles.h"
@@ -27,12 +28,10 @@ namespace {
 
 struct TestSpawner : Behaviour<TestSpawner, BB_Spawner> {};
 
+// The game's own types as the data files know them, plus a bare spawner for the fixture.
 void RegisterTestTypes() {
+    RegisterAllComponents();
     PrefabLoader::Register<TestSpawner>("TestSpawner", [](TestSpawner& s, FieldReader& r) { r.get("spawnerType", s.spawnerType); });
-    PrefabLoader::Register<Ship>("Ship", nullptr);
-    PrefabLoader::Register<Money>("Money", nullptr);
-    PrefabLoader::Register<UpgradesSaveFiles>("UpgradesSaveFiles", nullptr);
-    PrefabLoader::Register<UpgradesShipSaveFile>("UpgradesShipSaveFile", nullptr);
 }
 
 void WriteProgress(const std::filesystem::path& file, int world, int stage) {

@@ -1,0 +1,91 @@
+// The real binary in a real window (under a virtual X server when there is no
+// display): the frames a player sees, checked by their pixels.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/render/Png.h"
+
+namespace {
+
+struct Shot {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    struct Px { int r, g, b; };
+    // x from the left, y from the top, in field pixels.
+    Px at(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(Px)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+// Starts the game in a window and returns its screenshot; skips when no X server can be had.
+Shot TakeShot(const std::string& args) {
+    nf::test::TempDir data;
+    std::string png = (data / "shot.png").string();
+    std::string cmd = std::string("'") + NF_BINARY + "' --windowed --data-dir '" + data.path().string() + "' --screenshot '" +
+                      png + "' " + args + " 2>&1";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+            ADD_FAILURE() << "no display and no xvfb-run: install xvfb";
+            return {};
+        }
+        cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    }
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    Shot s;
+    std::string error;
+    EXPECT_TRUE(nf::ReadPng(png, s.rgba, s.w, s.h, &error)) << error;
+    return s;
+}
+
+TEST(WindowShot, TheMenuShowsTheBackgroundThePlayButtonAndItsLabel) {
+    // Frame 200: the fade from black (2 s) has gone.
+    Shot s = TakeShot("--frames 200");
+    ASSERT_EQ(s.w, 540);
+    ASSERT_EQ(s.h, 960);
+    Shot::Px corner = s.at(4, 4);
+    // The camera's background colour #0b1020.
+    EXPECT_NEAR(corner.r, 0x0b, 14);
+    EXPECT_NEAR(corner.g, 0x10, 14);
+    EXPECT_NEAR(corner.b, 0x20, 14);
+    // The Play button: green, around the lower middle of the field, with light letters.
+    int green = s.Count(90, 520, 450, 690, [](Shot::Px p) { return p.g > p.r + 40 && p.g > p.b + 30; });
+    EXPECT_GT(green, 20000) << "the green Play button";
+    int letters = s.Count(90, 520, 450, 690, [](Shot::Px p) { return p.r > 140 && p.g > 140 && p.b > 140; });
+    EXPECT_GT(letters, 1500) << "the label's pixels";
+}
+
+TEST(WindowShot, ARunShowsTheShipItsShotsAndEnemies) {
+    Shot s = TakeShot("--autoplay --seed 3 --frames 1200");
+    ASSERT_EQ(s.w, 540);
+    // The ship near the bottom: a bright, blue-dominant silhouette.
+    int ship = s.Count(0, 760, 540, 900, [](Shot::Px p) { return p.b > 150 && p.b > p.r + 40; });
+    EXPECT_GT(ship, 300) << "the ship";
+    // Shots: warm bright pixels above the ship.
+    int shots = s.Count(0, 100, 540, 760, [](Shot::Px p) { return p.r > 200 && p.g > 150 && p.b < 140; });
+    EXPECT_GT(shots, 20) << "the shots";
+    // Enemies: saturated colour in the upper field, apart from the shots' warm colour.
+    int enemies = s.Count(0, 90, 540, 700, [](Shot::Px p) {
+        int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+        return hi > 120 && hi - lo > 60 && !(p.r > 200 && p.g > 150 && p.b < 140);
+    });
+    EXPECT_GT(enemies, 400) << "the enemies";
+}
+
+} // namespace
