@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
 #include "game/data/Prefabs.h"
@@ -16,6 +18,7 @@
 #include "game/player/Bullet_Boomerang.h"
 #include "game/player/Bullet_Homing_Missile.h"
 #include "game/player/Bullet_Rocket.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 
@@ -576,6 +579,133 @@ TEST(WeaponTemplates, ABlackHoleColliderIndexMustNameOneOfItsColliders) {
     } catch (const DataError& e) {
         EXPECT_NE(std::string(e.what()).find("colliderBlackHole"), std::string::npos) << e.what();
     }
+}
+
+// The game's weapon templates on the game's field (ground line, bullet
+// destroyers), launched from the ship's row against a real enemy template.
+struct WeaponOnTheField : ::testing::Test {
+    test::TempDir dir; // the field's money keepers write their files here
+    Runtime runtime{5};
+    std::unique_ptr<PrefabLoader> loader;
+    GameObject* origin = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(DataFolder::Use(dir.path()));
+        RegisterAllComponents();
+        loader = std::make_unique<PrefabLoader>(runtime);
+        const std::filesystem::path assets = std::filesystem::path(NF_SOURCE_DIR) / "assets";
+        for (const char* f : {"weapons.json", "enemies.json", "fx.json"}) loader->LoadTemplates(assets / "templates" / f);
+        loader->ResolveReferences();
+        runtime.RegisterScene(0, [&](Runtime&) {
+            runtime.CreateObject("LevelController")->AddComponent<LevelController>();
+            loader->LoadScene(assets / "scene/30_field.json");
+            loader->ResolveReferences();
+            InGameResources* res = runtime.CreateObject("InGameResources")->AddComponent<InGameResources>();
+            res->particle_DestroyRocket = loader->Template("FX_DestroyRocket");
+            res->particle_DestroyEnemy = loader->Template("FX_DestroyEnemy");
+            res->particle_DestroyEnemyRocket = loader->Template("FX_DestroyEnemyRocket");
+            res->particle_DestroyBullet = loader->Template("FX_DestroyBullet");
+        });
+        runtime.LoadScene(0);
+        origin = runtime.CreateObject("launch point");
+        origin->SetPosition({0, -1, 0}); // the ship's row
+    }
+
+    template <class T> T* Clone(const char* name) {
+        return runtime.Instantiate(loader->TemplateComponent<T>(name), origin->position(), Quat{});
+    }
+    Enemy* EnemyAt(Vec3 at, double hp) {
+        Enemy* e = runtime.Instantiate(loader->TemplateComponent<Enemy>("Enemy_Swarm_Vertical"), at, Quat{});
+        e->Health = hp;
+        return e;
+    }
+    // Frames until `gone` is null; -1 if it outlived `maxSeconds`.
+    template <class T> int SecondsToEnd(Ref<T>& gone, float maxSeconds) {
+        int frames = runtime.RunUntil([&] { return !gone; }, static_cast<int>(maxSeconds * 60));
+        return gone ? -1 : frames;
+    }
+};
+
+TEST_F(WeaponOnTheField, EveryWeaponPiercesOrHitsARealEnemyAndNoneOutlivesTheField) {
+    Ref<Enemy> enemy = EnemyAt({0, 6, 0}, 1e9);
+    double hp = 1e9;
+    auto hitsSoFar = [&] {
+        double taken = hp - enemy->currentHealth;
+        hp = enemy->currentHealth;
+        return taken;
+    };
+
+    Ref<Bullet_Rocket> rocket = Clone<Bullet_Rocket>("Bullet_Rocket");
+    rocket->SetPower(40);
+    rocket->SetOrigin(origin);
+    rocket->SetMovement();
+    EXPECT_GT(SecondsToEnd(rocket, 2.0f), 0) << "spent on the enemy";
+    EXPECT_DOUBLE_EQ(hitsSoFar(), 40);
+
+    Ref<Bullet_Homing_Missile> missile = Clone<Bullet_Homing_Missile>("Bullet_Homing_Missile");
+    origin->SetPosition({2, -1, 0}); // off to the side: it must turn to find the enemy
+    missile->SetPower(30);
+    missile->SetOrigin(origin);
+    missile->SetMovement();
+    EXPECT_GT(SecondsToEnd(missile, 4.0f), 0);
+    EXPECT_DOUBLE_EQ(hitsSoFar(), 30) << "it found the enemy 7 units ahead and 2 to the side";
+    origin->SetPosition({0, -1, 0});
+
+    Ref<Bullet_BlackHole> hole = Clone<Bullet_BlackHole>("Bullet_BlackHole");
+    hole->SetPower(5);
+    hole->SetDuration(2);
+    hole->SetOrigin(origin);
+    hole->SetMovement();
+    EXPECT_GT(SecondsToEnd(hole, 4.0f), 0) << "opened on the enemy, two seconds of pulses, then gone";
+    double holeHits = hitsSoFar() / 5;
+    EXPECT_GE(holeHits, 6) << "about four a second";
+    EXPECT_LE(holeHits, 10);
+
+    Ref<Bullet_Boomerang> boomerang = Clone<Bullet_Boomerang>("Bullet_Boomerang");
+    boomerang->SetOrigin(origin);
+    boomerang->SetPower(2);
+    boomerang->SetMovement();
+    boomerang->SetDistance(7); // the far point is on the enemy
+    boomerang->SetLevelUpgrade(2, UpgradeType::distance);
+    EXPECT_GT(SecondsToEnd(boomerang, 3.0f), 0) << "back home";
+    EXPECT_GE(hitsSoFar() / 2, 4) << "passing, pulses while it hovers on it, passing back";
+}
+
+TEST_F(WeaponOnTheField, WithNothingToHitEachWeaponEndsInsideTheField) {
+    Ref<Bullet_Rocket> rocket = Clone<Bullet_Rocket>("Bullet_Rocket");
+    rocket->SetPower(1);
+    rocket->SetOrigin(origin);
+    rocket->SetMovement();
+    Ref<Bullet_Homing_Missile> missile = Clone<Bullet_Homing_Missile>("Bullet_Homing_Missile");
+    missile->SetPower(1);
+    missile->SetOrigin(origin);
+    missile->SetMovement();
+    runtime.RunFrames(100);
+    EXPECT_FALSE(rocket) << "the top bullet destroyer, before its lifetime";
+    EXPECT_FALSE(missile);
+
+    Ref<Bullet_BlackHole> hole = Clone<Bullet_BlackHole>("Bullet_BlackHole");
+    hole->SetPower(1);
+    hole->SetDuration(2);
+    hole->SetOrigin(origin);
+    hole->SetMovement();
+    runtime.RunUntil([&] { return hole->opened(); }, 300);
+    ASSERT_TRUE(hole);
+    EXPECT_TRUE(hole->opened());
+    EXPECT_LT(hole->gameObject()->position().y, 13) << "it opens where the player sees it";
+    EXPECT_GT(SecondsToEnd(hole, 2.5f), 0);
+
+    // The longest throw the upgrades allow: 5 + 4 levels of 1.75.
+    Ref<Bullet_Boomerang> boomerang = Clone<Bullet_Boomerang>("Bullet_Boomerang");
+    boomerang->SetOrigin(origin);
+    boomerang->SetPower(1);
+    boomerang->SetMovement();
+    boomerang->SetDistance(12);
+    boomerang->SetLevelUpgrade(4, UpgradeType::distance);
+    runtime.RunUntil([&] { return boomerang->isStatic; }, 120);
+    ASSERT_TRUE(boomerang) << "no bullet destroyer on the way out";
+    EXPECT_LT(boomerang->gameObject()->position().y, 13);
+    EXPECT_GT(SecondsToEnd(boomerang, 3.0f), 0);
 }
 
 } // namespace
