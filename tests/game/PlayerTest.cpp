@@ -3,7 +3,11 @@
 // ship replacement.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "PlayerScene.h"
+#include "game/core/GameSession.h"
+#include "game/core/PanelMenu.h"
 #include "game/data/SaveRecords.h"
 #include "game/player/RandomBoost.h"
 #include "game/player/SmoothDamp.h"
@@ -430,6 +434,99 @@ TEST(PlayerShip, ChangingToAShipLevelWithNoSavedEntryKeepsTheCurrentShip) {
     EXPECT_NE(s.player->currentShip.get(), before);
     s.Frame();
     EXPECT_FALSE(beforeRef) << "the old ship is destroyed";
+}
+
+// ------------------------------------------------------------ the game's own content
+
+struct GameRun {
+    test::TempDir data;
+    std::unique_ptr<GameSession> session;
+    ScriptedInput script;
+
+    // The game as shipped, with the charged weapon owned before the first frame.
+    explicit GameRun(bool ownChargedWeapon) {
+        Prefs::Reset();
+        SessionConfig c;
+        c.dataDir = data.path();
+        c.analytics = std::make_shared<MemoryAnalytics>();
+        session = std::make_unique<GameSession>(c);
+        UpgradesSaveFiles::instance()->unlock = ownChargedWeapon;
+        DeviceSystem::Get().script = &script;
+        session->Frame();
+    }
+    ~GameRun() { DeviceSystem::Get().script = nullptr; }
+    Runtime& rt() { return session->runtime(); }
+    Player& player() { return *rt().FindObjectOfType<Player>(); }
+    int next() { return static_cast<int>(rt().time.frameCount) + 1; }
+};
+
+TEST(PlayerContent, EveryFleetHasFiveShipsWithBarrelsLaunchPointsAndEveryWeaponKindAppears) {
+    GameRun game(false);
+    const GraphicThemeSO& theme = InGameResources::Instance()->theme();
+    ASSERT_GE(theme.shipsPrefabs.size(), 3u);
+    std::set<BulletType> kinds;
+    for (std::size_t w = 0; w < theme.shipsPrefabs.size(); ++w) {
+        const auto& fleet = theme.shipsPrefabs[w].shipsOfThisWorld;
+        ASSERT_GE(fleet.size(), 5u) << "fleet " << w;
+        std::set<std::string> sprites;
+        for (std::size_t i = 0; i < fleet.size(); ++i) {
+            const Ship* ship = fleet[i].get();
+            ASSERT_NE(ship, nullptr);
+            const std::string where = ship->gameObject()->name;
+            EXPECT_EQ(where, "Ship_W" + std::to_string(w + 1) + "_" + std::to_string(i));
+            EXPECT_FALSE(ship->shipName.empty()) << where;
+            EXPECT_TRUE(sprites.insert(ship->spriteShip).second) << where << ": a silhouette of its own in the fleet";
+            EXPECT_GE(ship->basicShotOrigins.size(), 1u) << where;
+            EXPECT_LE(ship->basicShotOrigins.size(), 5u) << where;
+            EXPECT_GE(ship->basicShotOrigins.size(), i == 0 ? 1u : 2u) << where << ": later ships have more barrels";
+            ASSERT_FALSE(ship->chargedWeaponSettings.empty()) << where;
+            const ShipChargedWeaponSettings& w0 = ship->chargedWeaponSettings[0];
+            kinds.insert(w0.chargedWeaponBulletType);
+            EXPECT_GT(w0.interval, 0) << where;
+            EXPECT_GT(w0.power, 0) << where;
+            EXPECT_GT(w0.unlock_Price, 0) << where;
+            ASSERT_FALSE(ship->chargedWeaponOrigins.empty()) << where;
+            for (const auto& point : ship->chargedWeaponOrigins) {
+                ASSERT_TRUE(point) << where;
+                EXPECT_EQ(point->bulletType, w0.chargedWeaponBulletType) << where << ": launch points fire the ship's weapon";
+                EXPECT_GE(point->delay, 0) << where;
+            }
+            EXPECT_TRUE(ship->imageGauge) << where;
+            EXPECT_TRUE(ship->ship_SpriteRend) << where;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<BulletType>{BulletType::rocket, BulletType::blackHole, BulletType::boomerang,
+                                           BulletType::homing_missile}));
+}
+
+TEST(PlayerContent, HoldingChargesTheGaugeOnTheShipAndLiftingLaunchesTheRealRocket) {
+    GameRun game(true);
+    Player& p = game.player();
+    ASSERT_TRUE(p.currentShip);
+    EXPECT_EQ(p.currentShip->shipName, "Sparrow");
+    EXPECT_GT(p.basicShotInterval, 0) << "the upgrades manager pushed the ship's values";
+    game.rt().FindObjectOfType<PanelMenu>()->Play(); // the menu makes way for the field
+    game.session->Frame();
+    ASSERT_TRUE(LevelController::instance()->gameStarted);
+    EXPECT_TRUE(p.isRocketUnlocked);
+    SceneCamera* cam = SceneCamera::main();
+    const Vec3 shipScreen = cam->WorldToScreenPoint(p.currentShip->gameObject()->position());
+    // Hold beside the ship, on the field (the button strip is below world y −2).
+    game.script.Press(game.next(), 0, {shipScreen.x, shipScreen.y + 60});
+    game.session->RunFrames(static_cast<int>(p.rocketInterval * 60) + 2);
+    EXPECT_TRUE(p.isRocketReady());
+    Image* gauge = p.currentShip->imageGauge.get();
+    EXPECT_GT(gauge->fillAmount, 0.99f);
+    const Vec3 ring = gauge->gameObject()->position();
+    EXPECT_NEAR(ring.x, shipScreen.x, 0.5f) << "the ring sits on the ship";
+    EXPECT_NEAR(ring.y, shipScreen.y, 0.5f);
+    EXPECT_TRUE(p.releaseUI->activeSelf()) << "the release prompt";
+    EXPECT_GT(p.allBullets.size(), 10u) << "holding fired basic volleys";
+    game.script.Lift(game.next(), 0);
+    game.session->RunFrames(3); // a delay of 0 still waits a frame, twice
+    EXPECT_EQ(p.chargedWeaponsFired, 1);
+    EXPECT_EQ(gauge->fillAmount, 0);
+    EXPECT_EQ(game.rt().FindObjectsOfType<Bullet_Rocket>().size(), 1u);
 }
 
 } // namespace
