@@ -139,6 +139,8 @@ void Player::HandleFingerUp(const Finger& finger) {
 
 // ------------------------------------------------------------ frame tick
 
+// The lowest enemy comes from the enemies manager, which keeps it fresh; until the
+// manager is in the game the autopilot has nothing to follow and holds still.
 GameObject* Player::LowestEnemyForAutopilot() const { return nullptr; }
 
 void Player::Update() {

@@ -39,7 +39,6 @@ void Ship::OnHitByEnemy() {
     if (res && res->particle_ExplosionShip)
         rt().Instantiate(res->particle_ExplosionShip.get(), gameObject()->position(), Quat{});
     if (Player* player = gameObject()->parent() ? gameObject()->parent()->GetComponentInParent<Player>() : nullptr) {
-        // Index, not iterator: ending a projectile may launch nothing new, but stay safe.
         for (std::size_t i = 0; i < player->allBullets.size(); ++i)
             if (Projectile* p = player->allBullets[i].get()) p->DestroyBullet();
     }
@@ -47,6 +46,8 @@ void Ship::OnHitByEnemy() {
     gameObject()->SetActive(false);
 }
 
+// Coins that the ship collects come with the coin pick-up; until it exists no coin is
+// dropped (enemies pay directly), so there is nothing to collect.
 void Ship::CollectCoin(GameObject* coinObject) { (void)coinObject; }
 
 } // namespace nf
