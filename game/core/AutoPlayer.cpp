@@ -6,6 +6,8 @@
 #include "game/core/LevelController.h"
 #include "game/core/PanelMenu.h"
 #include "game/enemies/Enemy.h"
+#include "game/player/Player.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
 
@@ -34,51 +36,81 @@ void AutoPlayer::pressPlay() {
     if (LevelController* lc = LevelController::instance()) lc->StartGame();
 }
 
+bool AutoPlayer::tapContinue() {
+    // The panel's continue control, pressed like a finger would: down, then up.
+    for (Button* b : session_.runtime().FindObjectsOfType<Button>()) {
+        if (b->gameObject()->name != "ContinueButton" || !b->IsInteractable()) continue;
+        if (UISystem::Get().HitTest(centreOf(*b)) != b) continue; // hidden or covered
+        Vec2 at = centreOf(*b);
+        Input& input = DeviceSystem::Get().input;
+        input.Fingers().Press(kFinger, at);
+        tapRelease_ = true;
+        tapAt_ = at;
+        return true;
+    }
+    return false;
+}
+
+Vec2 AutoPlayer::centreOf(const UIElement& e) {
+    Vec2 lo = e.min();
+    Vec3 s = e.gameObject()->lossyScale();
+    return {lo.x + e.size.x * s.x * 0.5f, lo.y + e.size.y * s.y * 0.5f};
+}
+
 void AutoPlayer::continueAfterRun() {
-    GameManager* gm = session_.runtime().FindObjectOfType<GameManager>();
-    LevelController* lc = LevelController::instance();
-    if (!gm || !lc) return;
-    bool won = victories_ > defeats_ && victories_ + defeats_ > runsFinished_ && victories_ > 0;
     ++runsFinished_;
-    if (won) gm->GoToNextLevel();
+    if (tapContinue()) return;
+    // No panel to press (a scene without one): move on as its control would.
+    GameManager* gm = session_.runtime().FindObjectOfType<GameManager>();
+    if (!gm) return;
+    if (victories_ > victoriesSeenAtContinue_) gm->GoToNextLevel();
     else gm->ReplayGame();
 }
 
 void AutoPlayer::steerFinger() {
     Input& input = DeviceSystem::Get().input;
     SceneCamera* cam = SceneCamera::main();
-    float targetX = Screen::width() * 0.5f;
-    if (cam) {
-        float lowest = std::numeric_limits<float>::max();
-        for (Enemy* e : session_.runtime().FindObjectsOfType<Enemy>()) {
-            Vec3 p = e->transform()->position();
-            Vec3 s = cam->WorldToScreenPoint(p);
-            if (s.y < lowest && s.y < Screen::height() - 10) {
-                lowest = s.y;
-                targetX = s.x;
-            }
+    Player* player = session_.runtime().FindObjectOfType<Player>();
+    if (!cam || !player) return;
+    const float shipX = cam->WorldToScreenPoint(player->transform()->position()).x;
+    // The lowest enemy still above the ship is the most urgent one.
+    float targetX = shipX;
+    float lowest = std::numeric_limits<float>::max();
+    for (Enemy* e : session_.runtime().FindObjectsOfType<Enemy>()) {
+        Vec3 s = cam->WorldToScreenPoint(e->transform()->position());
+        if (s.y < lowest && s.y < Screen::height() - 10) {
+            lowest = s.y;
+            targetX = s.x;
         }
     }
-    targetX = mathf::Clamp(targetX, 12.0f, Screen::width() - 12.0f);
-    Vec2 pos{targetX, kFingerHeight};
-    // Hold to fire and charge; lift briefly now and then to release the charge.
+    targetX = mathf::Clamp(targetX, 14.0f, Screen::width() - 14.0f);
+    // The ship moves by the finger's movement, so a press starts where the ship
+    // is and the drag carries it to the target, at a hand's speed.
     ++holdFrames_;
     if (fingerDown_ && holdFrames_ > 240) {
-        input.Fingers().Release(kFinger, pos);
+        input.Fingers().Release(kFinger, {fingerX_, kFingerHeight});
         fingerDown_ = false;
         holdFrames_ = 0;
         return;
     }
     if (!fingerDown_) {
-        input.Fingers().Press(kFinger, pos);
+        fingerX_ = shipX;
+        input.Fingers().Press(kFinger, {fingerX_, kFingerHeight});
         fingerDown_ = true;
-    } else {
-        input.Fingers().Move(kFinger, pos);
+        return;
     }
+    constexpr float kMaxStep = 14; // screen pixels a frame
+    fingerX_ += mathf::Clamp(targetX - shipX, -kMaxStep, kMaxStep);
+    input.Fingers().Move(kFinger, {fingerX_, kFingerHeight});
 }
 
 void AutoPlayer::BeforeFrame() {
     if (!pressPlay_) return;
+    if (tapRelease_) {
+        DeviceSystem::Get().input.Fingers().Release(kFinger, tapAt_);
+        tapRelease_ = false;
+        return;
+    }
     LevelController* lc = LevelController::instance();
     if (!lc) return;
     if (!lc->gameStarted && !lc->runEnded()) {
@@ -103,6 +135,7 @@ void AutoPlayer::BeforeFrame() {
     if (++framesSinceEnd_ >= kFramesAfterRun) {
         framesSinceEnd_ = 0;
         continueAfterRun();
+        victoriesSeenAtContinue_ = victories_;
     }
 }
 

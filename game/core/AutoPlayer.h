@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/core/GameSession.h"
+#include "platform/engine/UI.h"
 
 namespace nf {
 
@@ -20,11 +21,17 @@ public:
 private:
     void pressPlay();
     void continueAfterRun();
+    bool tapContinue();
+    static Vec2 centreOf(const UIElement& e);
     void steerFinger();
 
     GameSession& session_;
     bool pressPlay_, playItself_;
     bool fingerDown_ = false;
+    bool tapRelease_ = false;
+    Vec2 tapAt_{};
+    int victoriesSeenAtContinue_ = 0;
+    float fingerX_ = 0;
     bool runSeen_ = false;
     int framesAtMenu_ = 0;
     int framesSinceEnd_ = 0;
