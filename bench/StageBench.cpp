@@ -68,7 +68,7 @@ struct Moment {
 };
 
 void BM_StageFrame(benchmark::State& state) {
-    static Moment moment; // built once: about 13 s of game time to send every wave
+    Moment moment; // about 13 s of game time to send every wave; one runtime at a time
     Runtime& rt = moment.session->runtime();
     for (auto _ : state) moment.session->Frame();
     int waves = 0;
