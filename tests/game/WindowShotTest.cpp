@@ -38,13 +38,16 @@ Shot TakeShot(const std::string& args) {
     std::string png = (data / "shot.png").string();
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --data-dir '" + data.path().string() + "' --screenshot '" +
                       png + "' " + args + " 2>&1";
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    // A private X server: on a shared one another test's full-screen window
+    // could cover ours, and covered pixels of a GL window read back undefined.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
             ADD_FAILURE() << "no display and no xvfb-run: install xvfb";
             return {};
         }
-        cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
     }
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
