@@ -80,11 +80,11 @@ TEST(BulletShot, AShotSpendsWhatEachEnemyHadAndFliesOnWithTheRest) {
 
 TEST(BulletShot, AShotOfExactlyTheEnemysHitPointsKillsItAndIsReturned) {
     PlayerScene s;
-    Enemy* e = s.MakeEnemy({0, 1, 0}, 7);
+    Ref<Enemy> e = s.MakeEnemy({0, 1, 0}, 7);
     s.Frame();
     Bullet_BasicShot* shot = Launch(s, Origin(s, {0, 0, 0}), 7);
     for (int i = 0; i < 12 && !shot->alreadyDestroyed(); ++i) s.Frame();
-    EXPECT_TRUE(e->isDestroyed);
+    EXPECT_TRUE(!e || e->isDestroyed) << "killed (and gone by the end of that frame)";
     EXPECT_EQ(shot->power(), 0);
     EXPECT_TRUE(Returned(s, shot));
 }

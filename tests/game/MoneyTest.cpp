@@ -196,12 +196,13 @@ TEST_F(MoneyTest, SecondKeepersRemoveThemselvesAndDeletedFilesAreMadeAgain) {
     money->AddMoneyToGeneral(10);
     MoneySaveFile* first = MoneySaveFile::instance();
     GameObject* extraKeeper = rt->CreateObject("ExtraKeeper");
+    Ref<GameObject> extraKeeperRef = extraKeeper;
     extraKeeper->AddComponent<MoneySaveFile>();
     GameObject* extraMoney = rt->CreateObject("ExtraMoney");
     extraMoney->AddComponent<Money>();
     rt->Frame();
     EXPECT_EQ(MoneySaveFile::instance(), first);
-    EXPECT_TRUE(extraKeeper->destroyPending()) << "a second save-file keeper removes its whole object";
+    EXPECT_FALSE(extraKeeperRef) << "a second save-file keeper removes its whole object";
     EXPECT_EQ(Money::instance(), money);
     EXPECT_EQ(extraMoney->GetComponent<Money>(), nullptr) << "a second money removes only its component";
     EXPECT_FALSE(extraMoney->destroyPending());

@@ -264,10 +264,11 @@ TEST_F(UpgradeSaveTest, ASecondKeeperRemovesItsObjectAndDeletedFilesAreMadeAgain
     Launch();
     UpgradesSaveFiles* first = &up();
     GameObject* extra = rt->CreateObject("Extra");
+    Ref<GameObject> extraRef = extra;
     extra->AddComponent<UpgradesSaveFiles>();
     rt->Frame();
     EXPECT_EQ(&up(), first);
-    EXPECT_TRUE(extra->destroyPending());
+    EXPECT_FALSE(extraRef) << "the second keeper's object was destroyed";
 
     up().Deletedata();
     ships().Deletedata();
