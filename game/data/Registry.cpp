@@ -15,6 +15,7 @@ void RegisterAllComponents() {
     RegisterScreenComponents();
     RegisterUpgradeComponents();
     RegisterWeaponComponents();
+    RegisterFxComponents();
 }
 
 } // namespace nf

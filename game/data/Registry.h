@@ -16,5 +16,6 @@ void RegisterPlayerComponents();
 void RegisterScreenComponents();
 void RegisterUpgradeComponents();
 void RegisterWeaponComponents();
+void RegisterFxComponents();
 
 } // namespace nf

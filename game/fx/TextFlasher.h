@@ -1,15 +1,24 @@
-// Makes a text label blink through a gradient. (Placeholder until the
-// flashers are built: the switch the menu and the upgrade buttons use.)
+// Makes the text label of its object blink through a gradient while switched on.
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/UI.h"
 
 namespace nf {
 
 class TextFlasher : public Behaviour<TextFlasher> {
 public:
+    Gradient gradient;
+    Ref<UIText> textToFlash;
+    float duration = 1; // seconds from one end of the gradient to the other
     bool isFlashing = false;
-    void SetFlash(bool active) { isFlashing = active; }
+    Color colorWhenNormal = Color::white();
+
+    void Awake() override;
+    // Where the label is in the gradient at a game time.
+    float Phase(double time) const;
+    void Update() override;
+    void SetFlash(bool active);
 };
 
 } // namespace nf
