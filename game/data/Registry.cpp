@@ -16,6 +16,7 @@ void RegisterAllComponents() {
     RegisterUpgradeComponents();
     RegisterWeaponComponents();
     RegisterFxComponents();
+    RegisterSoundComponents();
 }
 
 } // namespace nf

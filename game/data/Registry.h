@@ -17,5 +17,6 @@ void RegisterScreenComponents();
 void RegisterUpgradeComponents();
 void RegisterWeaponComponents();
 void RegisterFxComponents();
+void RegisterSoundComponents();
 
 } // namespace nf
