@@ -12,6 +12,7 @@
 #include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Enemy_MoneyBonus.h"
+#include "game/fx/ExplosionParticleColorChanger.h"
 #include "game/fx/SoundManager.h"
 #include "game/player/RandomBoost.h"
 #include "platform/engine/Devices.h"
@@ -119,7 +120,7 @@ void Enemy::Die(BulletType bulletType, Vec3 positionImpact) {
     if (enemyType != EnemyType::Boss) {
         const Ref<GameObject>& explosion = IsChargedWeapon(bulletType) ? particle_DestroyEnemyRocket : particle_DestroyEnemy;
         if (GameObject* fx = Clone(explosion, here))
-            if (ParticleEffect* p = fx->GetComponent<ParticleEffect>()) p->SetStartColor(spriteColor);
+            if (auto* tint = fx->GetComponent<ExplosionParticleColorChanger>()) tint->ChangeColor(spriteColor);
         if (res && res->materialExplosionEnemy) res->materialExplosionEnemy->color = spriteColor;
         if (SoundManager* s = Sound()) s->PlaySoundBulletHitDestroy();
         Clone(particle_DestroyBullet, positionImpact);

@@ -20,6 +20,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Ground.h"
+#include "game/fx/ExplosionParticleColorChanger.h"
 #include "game/player/RandomBoost.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
@@ -42,9 +43,12 @@ struct EnemyTest : ::testing::Test {
     std::vector<std::string> order;
     Subscription onDestroyed, onVictory;
 
-    GameObject* Effect(const std::string& name) {
+    // The enemy explosions carry a tint, as in the game's effects.
+    GameObject* Effect(const std::string& name, bool tinted = false) {
         GameObject* fx = rt.CreateTemplate(name);
-        fx->AddComponent<ParticleEffect>()->playOnAwake = false;
+        ParticleEffect* p = fx->AddComponent<ParticleEffect>();
+        p->playOnAwake = false;
+        if (tinted) fx->AddComponent<ExplosionParticleColorChanger>()->particle = p;
         return fx;
     }
 
@@ -54,8 +58,8 @@ struct EnemyTest : ::testing::Test {
         settings->incrementalMode = true;
         money = rt.CreateObject("Money")->AddComponent<Money>();
         res = rt.CreateObject("InGameResources")->AddComponent<InGameResources>();
-        res->particle_DestroyEnemy = Effect("FX_DestroyEnemy");
-        res->particle_DestroyEnemyRocket = Effect("FX_DestroyEnemyRocket");
+        res->particle_DestroyEnemy = Effect("FX_DestroyEnemy", true);
+        res->particle_DestroyEnemyRocket = Effect("FX_DestroyEnemyRocket", true);
         res->particle_DestroyBullet = Effect("FX_DestroyBullet");
         res->particle_DestroyBoss = Effect("FX_DestroyBoss");
         res->particle_DamageBoss = Effect("FX_DamageBoss");
