@@ -195,6 +195,10 @@ TEST_F(FxTest, TheImageFlasherCyclesEveryTwoSecondsAndTheDurationOnlyShiftsTheOf
         runTo(at.time);
         EXPECT_NEAR(img->color.r, at.level, 0.02f) << "at " << at.time << " s";
     }
+    // A zero duration drops the offset instead of filling the image with NaN colours.
+    f->duration = 0;
+    runTo(4.25);
+    EXPECT_NEAR(img->color.r, 0.25f, 0.02f);
 
     f->SetFlash(false);
     EXPECT_EQ(img->color, f->colorWhenNormal);
