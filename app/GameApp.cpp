@@ -11,6 +11,7 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "platform/audio/GameClips.h"
+#include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -137,7 +138,9 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player) {
         auto budget = std::chrono::duration<double>(1.0 / 60.0);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
-    devices.audio.reset();
+    // The scene's sound sources go before the device they play on.
+    rt.Shutdown();
+    devices.audio = std::make_unique<NullAudio>();
     return 0;
 }
 

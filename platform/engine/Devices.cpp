@@ -40,6 +40,7 @@ void HapticFeedback::Medium() { DeviceSystem::Get().haptics->Pulse(HapticPulse::
 void HapticFeedback::Success() { DeviceSystem::Get().haptics->Pulse(HapticPulse::Success); }
 
 void AudioSource::Play() {
+    if (!DeviceSystem::Get().audio) return;
     Audio& a = *DeviceSystem::Get().audio;
     if (!a.IsSource(source_)) source_ = a.CreateSource();
     ClipId id = a.FindClip(clip);
@@ -51,12 +52,13 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (!Runtime::exists()) return;
+    if (!Runtime::exists() || !DeviceSystem::Get().audio) return;
     Audio& a = *DeviceSystem::Get().audio;
     if (a.IsSource(source_)) a.Stop(source_);
 }
 
 bool AudioSource::isPlaying() const {
+    if (!DeviceSystem::Get().audio) return false;
     Audio& a = *DeviceSystem::Get().audio;
     return a.IsSource(source_) && a.IsPlaying(source_);
 }
