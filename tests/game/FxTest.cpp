@@ -62,6 +62,7 @@ struct FxTest : ::testing::Test {
         Loading::ForgetInstance();
         loader = std::make_unique<PrefabLoader>(rt);
     }
+    void TearDown() override { Log::SetSink(nullptr); } // even when a test stopped early
     // The game's camera file as the scene, with the progress record at `world`.
     SceneCamera* LoadCameraScene(int world) {
         rt.RegisterScene(0, [&, world](Runtime&) {
