@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelMenu.h"
+#include "game/economy/CollectMoneyPanel.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Player.h"
 #include "platform/engine/UI.h"
@@ -19,6 +20,7 @@ const PointerKey kFinger = PointerKey::Script(7);
 constexpr float kFingerHeight = 190; // screen pixels: under the ship, above the bottom strip
 constexpr int kFramesBeforePlay = 30;
 constexpr int kFramesAfterRun = 150;
+constexpr int kFramesBetweenTaps = 30; // the next control (the new ship) comes up after the coins flew
 } // namespace
 
 AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
@@ -58,11 +60,12 @@ Vec2 AutoPlayer::centreOf(const UIElement& e) {
 }
 
 void AutoPlayer::continueAfterRun() {
-    ++runsFinished_;
     if (tapContinue()) return;
-    // No panel to press (a scene without one): move on as its control would.
+    // A scene without the reward panel: move on as its control would, once.
+    if (movedOnByHand_ || session_.runtime().FindObjectOfType<CollectMoneyPanel>()) return;
     GameManager* gm = session_.runtime().FindObjectOfType<GameManager>();
     if (!gm) return;
+    movedOnByHand_ = true;
     if (victories_ > victoriesSeenAtContinue_) gm->GoToNextLevel();
     else gm->ReplayGame();
 }
@@ -113,6 +116,18 @@ void AutoPlayer::BeforeFrame() {
     }
     LevelController* lc = LevelController::instance();
     if (!lc) return;
+    if (runEndSeen_ && !endedRun_) {
+        // The ended run's scene was left: the next run begins at the menu.
+        ++runsFinished_;
+        victoriesSeenAtContinue_ = victories_;
+        runEndSeen_ = false;
+        framesSinceEnd_ = 0;
+        movedOnByHand_ = false;
+    }
+    if (!runEndSeen_ && lc->runEnded()) {
+        runEndSeen_ = true;
+        endedRun_ = lc;
+    }
     if (!lc->gameStarted && !lc->runEnded()) {
         if (runSeen_ && !playItself_) return; // --play presses Play once
         if (++framesAtMenu_ >= kFramesBeforePlay) {
@@ -133,9 +148,8 @@ void AutoPlayer::BeforeFrame() {
     }
     if (!playItself_) return;
     if (++framesSinceEnd_ >= kFramesAfterRun) {
-        framesSinceEnd_ = 0;
+        framesSinceEnd_ = kFramesAfterRun - kFramesBetweenTaps;
         continueAfterRun();
-        victoriesSeenAtContinue_ = victories_;
     }
 }
 

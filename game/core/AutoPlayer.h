@@ -1,10 +1,13 @@
 // The scripted finger: presses Play when the menu is up and, when playing by
 // itself, drags the ship under the lowest threatening enemy, holds to fire,
 // lifts now and then to release the charged weapon, and moves on from the end
-// of a run to the next one. The headless tests and `--autoplay` use the same one.
+// of a run to the next one by pressing the continue controls the screens show
+// (collect, then the new ship). A run counts as finished once its scene is
+// left. The headless tests and `--autoplay` use the same one.
 #pragma once
 
 #include "game/core/GameSession.h"
+#include "game/core/LevelController.h"
 #include "platform/engine/UI.h"
 
 namespace nf {
@@ -35,6 +38,9 @@ private:
     bool runSeen_ = false;
     int framesAtMenu_ = 0;
     int framesSinceEnd_ = 0;
+    bool movedOnByHand_ = false;
+    bool runEndSeen_ = false;
+    Ref<LevelController> endedRun_; // the controller of the run that ended; null once its scene is left
     int holdFrames_ = 0;
     int runsFinished_ = 0, victories_ = 0, defeats_ = 0;
     Subscription onVictory_, onDefeat_;

@@ -6,7 +6,6 @@
 #include "game/core/PanelLoading.h"
 #include "game/core/PanelMenu.h"
 #include "game/core/PanelPulse.h"
-#include "game/core/PanelRunEnd.h"
 #include "game/core/PanelVictory.h"
 #include "game/core/Panel_NewShip_Unlocked_UI.h"
 #include "game/core/PlayButton.h"
@@ -74,10 +73,6 @@ void RegisterScreenComponents() {
         r.ref("textDefeat", p.textDefeat);
     });
     PrefabLoader::Register<WorldOverPanel>("WorldOverPanel", nullptr);
-    PrefabLoader::Register<PanelRunEnd>("PanelRunEnd", [](PanelRunEnd& p, FieldReader& r) {
-        r.ref("panelVictory", p.panelVictory);
-        r.ref("panelDefeat", p.panelDefeat);
-    });
     PrefabLoader::Register<PanelPulse>("PanelPulse", [](PanelPulse& p, FieldReader& r) {
         r.get("scale", p.scale);
         r.get("period", p.period);

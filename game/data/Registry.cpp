@@ -17,6 +17,7 @@ void RegisterAllComponents() {
     RegisterWeaponComponents();
     RegisterFxComponents();
     RegisterSoundComponents();
+    RegisterRewardComponents();
 }
 
 } // namespace nf

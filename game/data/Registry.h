@@ -18,5 +18,6 @@ void RegisterUpgradeComponents();
 void RegisterWeaponComponents();
 void RegisterFxComponents();
 void RegisterSoundComponents();
+void RegisterRewardComponents();
 
 } // namespace nf

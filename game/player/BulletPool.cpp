@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/LevelController.h"
+#include "game/economy/CollectMoneyPanel.h"
 #include "game/player/Bullet_BasicShot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -12,7 +13,7 @@ namespace nf {
 void BulletPool::OnEnable() {
     Listen(LevelController::OnDefeat, [this] { DestroyAllBullets(); });
     Listen(LevelController::OnVictory, [this] { DestroyAllBullets(); });
-    // CollectMoneyPanel::OnQuitGamePanel joins these once the reward panel exists.
+    Listen(CollectMoneyPanel::OnQuitGamePanel, [this] { DestroyAllBullets(); });
 }
 
 void BulletPool::Start() {

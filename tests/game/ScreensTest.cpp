@@ -55,6 +55,9 @@ struct ScreensTest : ::testing::Test {
         // The test's core scene with the game's own screen file.
         fs::copy(test::Fixture("screens"), assets.path(), fs::copy_options::recursive);
         fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/scene/60_ui.json", assets / "scene/60_ui.json");
+        // The reward panel the screens lead to after a run, and its coin pictures.
+        fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/scene/65_reward.json", assets / "scene/65_reward.json");
+        fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/templates/reward.json", assets / "templates/reward.json");
     }
     void TearDown() override {
         if (session) DeviceSystem::Get().script = nullptr;
@@ -139,46 +142,46 @@ TEST_F(ScreensTest, TheChargeLessonWaitsForTheChargedWeaponAndLearnedLessonsStay
     EXPECT_FALSE(Find("/Canvas/PromptsHelpAndTuto/HoldToCharge")->activeSelf());
 }
 
-TEST_F(ScreensTest, AVictoryLeadsToTheNextStage) {
+TEST_F(ScreensTest, AVictoryIsCollectedAndTheNewShipLeadsToTheNextStage) {
     Launch();
     Tap("/Canvas/Menu/PlayButton");
     lc().TriggerVictory();
     session->Frame();
     EXPECT_FALSE(Find("/Canvas/InGame/StopButton")->activeSelf()) << "the stop button goes once the run is over";
-    EXPECT_EQ(Group("/Canvas/Victory")->alpha, 0) << "the boss's explosion plays first";
-    RunSeconds(1.2f);
-    EXPECT_EQ(Group("/Canvas/Victory")->alpha, 1);
-    EXPECT_FALSE(Find("/Canvas/Victory/ContinueButton")->activeSelf());
-    EXPECT_FALSE(Group("/Canvas/Victory")->blocksRaycasts);
-    RunSeconds(0.6f);
-    EXPECT_TRUE(Find("/Canvas/Victory/Cheer")->activeSelf());
+    RunSeconds(1.9f);
+    EXPECT_TRUE(Hidden("/RewardCanvas/CollectMoney")) << "the boss's explosion plays first";
+    RunSeconds(0.4f);
+    EXPECT_TRUE(Shown("/RewardCanvas/CollectMoney"));
+    EXPECT_EQ(Text("/RewardCanvas/CollectMoney/Title"), "VICTORY!");
     EXPECT_TRUE(Find("/Confettis")->activeSelf());
-    EXPECT_TRUE(Find("/Canvas/Victory/ContinueButton")->activeSelf());
-    EXPECT_TRUE(Shown("/Canvas/Victory"));
-    EXPECT_EQ(Text("/Canvas/Victory/Cheer"), "Awesome!") << "cheer of stage 1";
-    RunSeconds(0.6f);
-    EXPECT_NEAR(Find("/Canvas/Victory/Title")->localScale().x, 1.0f, 1e-4f) << "the title has popped in";
+    EXPECT_TRUE(Find("/RewardCanvas/CollectMoney/NextStage")->activeSelf());
+    EXPECT_FALSE(Find("/RewardCanvas/CollectMoney/Replay")->activeSelf());
+    EXPECT_FALSE(Find("/RewardCanvas/CollectMoney/DoubleCoins")->activeSelf()) << "a victory never offers doubling";
 
-    Tap("/Canvas/Victory/ContinueButton");
+    Tap("/RewardCanvas/CollectMoney/NextStage/ContinueButton");
+    EXPECT_FALSE(Find("/RewardCanvas/CollectMoney/NextStage")->activeSelf()) << "one collect only";
+    RunSeconds(3);
+    EXPECT_TRUE(Shown("/Canvas/NewShip")) << "ships are given after a won stage";
+    EXPECT_TRUE(Hidden("/RewardCanvas/CollectMoney"));
+    EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 1) << "not before the new ship is seen";
+
+    Tap("/Canvas/NewShip/ContinueButton");
     EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 2);
     EXPECT_EQ(Text("/Canvas/Menu/StageCard/Stage"), "Stage 2") << "the scene was loaded again";
     EXPECT_TRUE(Shown("/Canvas/Menu"));
     EXPECT_FALSE(lc().gameStarted);
 }
 
-TEST_F(ScreensTest, ADefeatLeadsToAReplayOfTheSameStage) {
+TEST_F(ScreensTest, ADefeatWithoutCoinsReplaysTheSameStageByItself) {
     Launch();
     Tap("/Canvas/Menu/PlayButton");
     lc().TriggerDefeat();
-    RunSeconds(0.5f);
-    EXPECT_TRUE(Hidden("/Canvas/Defeat"));
-    RunSeconds(0.6f);
-    EXPECT_TRUE(Shown("/Canvas/Defeat"));
-    EXPECT_EQ(Text("/Canvas/Defeat/Title"), "Game Over");
-    EXPECT_TRUE(Hidden("/Canvas/Victory"));
-
     Ref<LevelController> before = &lc();
-    Tap("/Canvas/Defeat/ReplayButton");
+    RunSeconds(1.9f);
+    EXPECT_EQ(Text("/RewardCanvas/CollectMoney/Title"), "DEFEAT!");
+    EXPECT_TRUE(Hidden("/RewardCanvas/CollectMoney")) << "nothing to collect: no panel";
+    EXPECT_TRUE(before);
+    RunSeconds(0.2f);
     EXPECT_FALSE(before) << "the scene was loaded again";
     EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 1);
     EXPECT_EQ(Text("/Canvas/Menu/StageCard/Stage"), "Stage 1");

@@ -1,0 +1,86 @@
+// The end-of-stage reward: "VICTORY!" or "DEFEAT!", the coins earned in the
+// stage, collected once or doubled; the coins fly to the counter, are banked,
+// and the game moves on (next stage after a victory, replay after a defeat).
+// A defeat without coins replays after a short pause without the panel. After
+// a won stage outside the buy-ship mode the ship evolves for free and the
+// new-ship panel announces it before the next stage.
+//
+// The panel collects once: the first collect (plain or doubled) hides every
+// collect control and later presses do nothing, so coins are never doubled
+// twice or banked twice; the way on from the new-ship panel is taken once too.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameEvent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+namespace nf {
+
+class CanvasGroup;
+class FlyingCoinsUI;
+class GameManager;
+class Panel_NewShip_Unlocked_UI;
+class UIText;
+
+class CollectMoneyPanel : public Behaviour<CollectMoneyPanel> {
+public:
+    Ref<GameObject> titleText_BG;
+    Ref<UIText> titleText;
+    Ref<FlyingCoinsUI> particleImage;
+    Ref<UIText> moneyToCollectText;
+    Ref<CanvasGroup> canvasGroup;
+    Ref<GameObject> button_continueToNextLevel;
+    Ref<GameObject> button_replayLevel;
+    static inline GameEvent<> OnFinishingGameWithoutCoins;
+    static inline GameEvent<std::uint64_t> OnUpdatingEndReward; // never raised
+    Ref<GameManager> gameManager;
+    Ref<GameObject> confettis;
+    bool doubleCoins = false;
+    static inline GameEvent<> OnQuitGamePanel;
+    Ref<UIText> bonusEndLevelText;
+    std::uint64_t bonusEndLevelU = 0; // not used: the reward is the level money alone
+    Ref<GameObject> moneyLevelPanelOnLevelPanel;
+    Ref<GameObject> collectDoubleCoinButton;
+    Ref<Panel_NewShip_Unlocked_UI> panel_NewShip_Unlocked_UI;
+
+    void OnEnable() override;
+    void Start() override;
+
+    void OnVictoryListener();
+    void OnDefeatListener();
+
+    // The collect controls: 1 banks the coins as they are, any other value doubles them.
+    void MultiplyAndAddMoney(int multiplier);
+    void PressDoubleCoinsButton();
+    void OnAdClosed();
+    void OnAdClosed_EDITOR() {}
+    void HidePanelAfterDoubleCoins_DEBUGEDITOR() {}
+    void OnFinishingParticleCoins();
+    void PlaySoundMoneyAtDestination();
+    void OnShowingPanel();
+    void GoToNextLevelAfterNewShip();
+    void ShowPanelDoubleMoneyWhenQuitGame();
+
+    void ShowPanel();
+    void HidePanel();
+    void UpdateMoneyToCollect();
+    bool DoWeHaveMoneyLevel() const;
+    void UpdateEndLevelReward() {}
+
+    bool victory() const { return isVictory; }
+
+    Routine ShowPanelVictory();
+    Routine ShowPanelDefeat();
+    Routine ReplayGameAfter(float seconds);
+    Routine GoToNextLevel();
+
+private:
+    bool isVictory = false;
+    bool collected_ = false; // a collect was pressed
+    bool leaving_ = false;   // the way on (next stage or replay) was taken
+};
+
+} // namespace nf
