@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "game/data/SaveRecords.h"
+#include "platform/nrbf/Nrbf.h"
 #include "platform/render/Png.h"
+
+#include <fstream>
 
 namespace {
 
@@ -32,9 +36,18 @@ struct Shot {
     }
 };
 
-// Starts the game in a window and returns its screenshot; skips when no X server can be had.
-Shot TakeShot(const std::string& args) {
+// Starts the game in a window and returns its screenshot; `stage` > 0 starts
+// from that stage of world 1 (a progress file written beforehand).
+Shot TakeShot(const std::string& args, int stage = 0) {
     nf::test::TempDir data;
+    if (stage > 0) {
+        nf::PlayerData progress;
+        progress.currentWorld = 1;
+        progress.currentStage = stage;
+        auto bytes = nf::nrbf::Encode(progress);
+        std::ofstream(data / "save_02.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     std::string png = (data / "shot.png").string();
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --data-dir '" + data.path().string() + "' --screenshot '" +
                       png + "' " + args + " 2>&1";
@@ -75,20 +88,25 @@ TEST(WindowShot, TheMenuShowsTheBackgroundThePlayButtonAndItsLabel) {
 }
 
 TEST(WindowShot, ARunShowsTheShipItsShotsAndEnemies) {
-    Shot s = TakeShot("--autoplay --seed 3 --frames 1200");
+    // Stage 3 with the starting ship: the rows take long enough to shoot down that
+    // they are on screen with their numbers.
+    Shot s = TakeShot("--autoplay --seed 3 --frames 330", 3);
     ASSERT_EQ(s.w, 540);
+    auto isShot = [](Shot::Px p) { return p.r > 230 && p.g > 200 && p.r - p.b >= 20; };
     // The ship near the bottom: a bright, blue-dominant silhouette.
     int ship = s.Count(0, 760, 540, 900, [](Shot::Px p) { return p.b > 150 && p.b > p.r + 40; });
     EXPECT_GT(ship, 300) << "the ship";
-    // Shots: warm bright pixels above the ship.
-    int shots = s.Count(0, 100, 540, 760, [](Shot::Px p) { return p.r > 200 && p.g > 150 && p.b < 140; });
-    EXPECT_GT(shots, 20) << "the shots";
-    // Enemies: saturated colour in the upper field, apart from the shots' warm colour.
-    int enemies = s.Count(0, 90, 540, 700, [](Shot::Px p) {
+    int shots = s.Count(0, 100, 540, 760, isShot);
+    EXPECT_GT(shots, 60) << "the shots";
+    // Enemies: saturated colour in the upper field, apart from the shots' colour.
+    int enemies = s.Count(0, 90, 540, 700, [&](Shot::Px p) {
         int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-        return hi > 120 && hi - lo > 60 && !(p.r > 200 && p.g > 150 && p.b < 140);
+        return hi > 120 && hi - lo > 60 && !isShot(p);
     });
-    EXPECT_GT(enemies, 400) << "the enemies";
+    EXPECT_GT(enemies, 1500) << "the enemies";
+    // Their numbers: light label pixels amid the enemies.
+    int labels = s.Count(0, 90, 540, 700, [](Shot::Px p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    EXPECT_GT(labels, 100) << "the hit-point labels";
 }
 
 } // namespace
