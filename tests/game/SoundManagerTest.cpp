@@ -130,15 +130,20 @@ TEST_F(SoundFixture, ChannelOperationsTakeAnyClipAndOnlyTheDefaultOneTakesAPitch
     EXPECT_FLOAT_EQ(Last().pitch, 1.5f);
     EXPECT_FLOAT_EQ(channel["default"]->pitch, 1.5f) << "the pitch stays on the channel";
 
-    const std::pair<void (SoundManager::*)(const std::string&), const char*> ops[] = {
-        {&SoundManager::PlaySoundSecondary, "secondary"}, {&SoundManager::PlaySoundThird, "third"},
-        {&SoundManager::PlaySoundFourth, "fourth"},       {&SoundManager::PlaySoundShot, "shot"},
-        {&SoundManager::PlaySound_Low, "low"},
+    using Op = std::function<void(SoundManager&, const std::string&)>;
+    const std::pair<Op, const char*> ops[] = {
+        {[](SoundManager& m, const std::string& c) { m.PlaySoundSecondary(c); }, "secondary"},
+        {[](SoundManager& m, const std::string& c) { m.PlaySoundThird(c); }, "third"},
+        {[](SoundManager& m, const std::string& c) { m.PlaySoundFourth(c); }, "fourth"},
+        {[](SoundManager& m, const std::string& c) { m.PlaySoundShot(c); }, "shot"},
+        {[](SoundManager& m, const std::string& c) { m.PlaySound_Low(c); }, "low"},
     };
-    for (auto& [op, label] : ops) {
+    for (const auto& entry : ops) {
+        const Op& op = entry.first;
+        const std::string label = entry.second;
         SCOPED_TRACE(label);
         const float designPitch = channel[label]->pitch;
-        (sm->*op)("sound_Plop");
+        op(*sm, "sound_Plop");
         EXPECT_EQ(ChannelOf(Last()), label);
         EXPECT_EQ(Last().clip, "sound_Plop");
         EXPECT_NEAR(Last().pitch, designPitch, 0.006f);
