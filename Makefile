@@ -1,36 +1,20 @@
-# The two commands of the README: `make play` and `make test`.
-BUILD ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-JOBS ?= $(shell nproc)
+# Shorthands for tools/run.sh, which is what the README's commands run.
 ARGS ?=
 
-.PHONY: play test build setup bench fuzz clean
+.PHONY: play test bench fuzz clean
 
-setup:
-	@bash tools/setup.sh
+play:
+	bash tools/run.sh play $(ARGS)
 
-$(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test:
+	bash tools/run.sh test
 
-build: setup $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+bench:
+	bash tools/run.sh bench $(ARGS)
 
-play: build
-	$(BUILD)/app/numberfall $(ARGS)
-
-# Window tests need a display: without one, they run under a virtual X server.
-test: build
-	cd $(BUILD) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then \
-		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
-	else \
-		ctest --output-on-failure -j $(JOBS); \
-	fi
-
-bench: build
-	$(BUILD)/bench/nf_bench $(ARGS)
-
-fuzz: setup
+fuzz:
+	bash tools/setup.sh
 	bash tools/fuzz.sh $(ARGS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf build
