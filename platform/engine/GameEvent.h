@@ -1,11 +1,14 @@
 // Game events: a static multicast list owned by one class.
 //
 // Raise rule: listeners are called synchronously in the order they were added.
-// The list is fixed when a raise begins, so a listener added during the raise
-// is not called by it, and one removed during the raise is still called by it
-// (as with a copied invocation list). Removal never invalidates the raise in
-// progress: entries are only marked, and the list is compacted once no raise
-// is running. A listener tied to an entity is skipped once that entity is gone.
+// The list is fixed when each raise begins, so a listener added during the
+// raise is not called by it, and one removed during the raise is still called
+// by it (as with a copied invocation list). That holds for nested raises too:
+// a listener removed before an inner raise begins is not called by the inner
+// one, even while an outer raise still has it on its fixed list. Removal never
+// invalidates a raise in progress: entries are only marked with the moment of
+// their removal, and the list is compacted once no raise is running. A
+// listener tied to an entity is skipped once that entity is gone.
 //
 // Listeners are normally added with Component::Listen, whose token removes them
 // when the component is deactivated.
@@ -69,14 +72,14 @@ public:
     // Adds a listener; `owner` (optional) is the entity whose death silences it.
     [[nodiscard]] Subscription Add(Fn fn, Handle owner = {}) {
         std::uint64_t id = ++nextId_;
-        listeners_.push_back({id, std::move(fn), owner, false});
+        listeners_.push_back({id, std::move(fn), owner, 0});
         return Subscription(this, id);
     }
 
     void Remove(std::uint64_t id) override {
         for (auto& l : listeners_) {
-            if (l.id == id && !l.removed) {
-                l.removed = true;
+            if (l.id == id && !l.removedAt) {
+                l.removedAt = ++clock_;
                 dirty_ = true;
                 break;
             }
@@ -87,9 +90,12 @@ public:
     void Raise(Args... args) {
         if (listeners_.empty()) return;
         const std::size_t count = listeners_.size();
+        const std::uint64_t begun = ++clock_;
         ++depth_;
         for (std::size_t i = 0; i < count; ++i) {
             // Index, not reference: a listener may add others, growing the vector.
+            const std::uint64_t removedAt = listeners_[i].removedAt;
+            if (removedAt && removedAt < begun) continue; // gone before this raise began
             const Handle owner = listeners_[i].owner;
             if (owner && !EntityTable::Lookup(owner)) continue;
             Fn fn = listeners_[i].fn; // keeps the callable alive if it unsubscribes itself
@@ -100,11 +106,12 @@ public:
 
     std::size_t ListenerCount() const {
         std::size_t n = 0;
-        for (auto& l : listeners_) n += l.removed ? 0 : 1;
+        for (auto& l : listeners_) n += l.removedAt ? 0 : 1;
         return n;
     }
     void Clear() {
-        for (auto& l : listeners_) l.removed = true;
+        for (auto& l : listeners_)
+            if (!l.removedAt) l.removedAt = ++clock_;
         dirty_ = true;
         if (depth_ == 0) Compact();
     }
@@ -114,16 +121,17 @@ private:
         std::uint64_t id;
         Fn fn;
         Handle owner;
-        bool removed;
+        std::uint64_t removedAt; // 0 while subscribed; else the clock at removal
     };
     void Compact() {
         if (!dirty_) return;
-        std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+        std::erase_if(listeners_, [](const Listener& l) { return l.removedAt != 0; });
         dirty_ = false;
     }
 
     std::vector<Listener> listeners_;
     std::uint64_t nextId_ = 0;
+    std::uint64_t clock_ = 0; // orders removals against the start of raises
     int depth_ = 0;
     bool dirty_ = false;
 };

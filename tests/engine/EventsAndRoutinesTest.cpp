@@ -36,6 +36,26 @@ TEST(GameEvent, RaiseCallsInOrderAndTheListIsFixedWhenTheRaiseBegins) {
     empty.Raise(); // nothing to do, nothing breaks
 }
 
+TEST(GameEvent, ANestedRaiseSkipsAListenerRemovedBeforeItBegan) {
+    // The outer raise calls a, which removes b and raises again: the inner raise
+    // began after the removal and must not call b; the outer one, fixed earlier,
+    // still does.
+    GameEvent<int> ev;
+    std::vector<std::string> calls;
+    Subscription b;
+    Subscription a = ev.Add([&](int depth) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth == 0) {
+            b.Reset();
+            ev.Raise(1);
+        }
+    });
+    b = ev.Add([&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    ev.Raise(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b0"}));
+    EXPECT_EQ(ev.ListenerCount(), 1u);
+}
+
 TEST(GameEvent, ListenerOfADestroyedComponentIsSilent) {
     Runtime rt;
     static GameEvent<> ev;
