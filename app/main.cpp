@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
+#include "app/Balance.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/SaveTool.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "balance") return nf::RunBalance(argc, argv);
     nf::ParseResult parsed = nf::ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "numberfall: %s\n\n%s", parsed.error.c_str(), nf::Usage());
