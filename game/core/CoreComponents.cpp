@@ -80,6 +80,7 @@ void FillResources(InGameResources& c, FieldReader& r) {
     r.ref("particle_DestroyBonusMoney", c.particle_DestroyBonusMoney);
     r.ref("particle_DestroyPlanet", c.particle_DestroyPlanet);
     r.ref("particle_DestroyBonusMoneyMega", c.particle_DestroyBonusMoneyMega);
+    r.ref("coinPrefab", c.coinPrefab);
     r.get("currentTheme", c.currentTheme);
     r.get("testingShip", c.testingShip);
     r.get("currentWorldForTest", c.currentWorldForTest);

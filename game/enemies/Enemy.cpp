@@ -35,13 +35,6 @@ GameObject* Clone(const Ref<GameObject>& effect, Vec3 at) {
     return rt().Instantiate(effect.get(), at, Quat::identity());
 }
 
-// The coin hands its amount over once coins can be collected; until then a
-// coin is only dropped.
-template <class C> void SetCoinAmount(C* coin, std::uint64_t amount) {
-    if constexpr (requires { coin->SetCoin(amount); }) coin->SetCoin(amount);
-    else (void)amount;
-}
-
 } // namespace
 
 void Enemy::OnEnable() {
@@ -168,16 +161,33 @@ void Enemy::PayReward() {
 
     InGameSettings* settings = InGameSettings::Instance();
     if (!settings) return;
+    if (settings->coinsAreCollected) {
+        DropCoins(reward, settings);
+        return;
+    }
+    Money* money = Money::instance();
+    if (!money) return;
+    if (settings->survivorMode) money->AddMoneyToGeneral(reward);
+    if (settings->incrementalMode) money->AddMoneyDuringGame(reward);
+}
+
+void Enemy::DropCoins(std::uint64_t reward, const InGameSettings* settings) {
+    // One coin per mode that pays; with neither mode on the ship still banks the
+    // coin (as money of the run), so turning coin collection on loses no reward.
+    int coins = (settings->survivorMode ? 1 : 0) + (settings->incrementalMode ? 1 : 0);
+    if (coins == 0) coins = 1;
     const Vec3 here = gameObject()->position();
-    auto pay = [&](void (Money::*direct)(std::uint64_t)) {
-        if (settings->coinsAreCollected) {
-            if (Coin* c = rt().Instantiate(coin.get(), here, Quat::identity())) SetCoinAmount(c, reward);
-        } else if (Money* money = Money::instance()) {
-            (money->*direct)(reward);
+    for (int i = 0; i < coins; ++i) {
+        if (Coin* c = rt().Instantiate(coin.get(), here, Quat::identity())) {
+            c->SetCoin(reward);
+            continue;
         }
-    };
-    if (settings->survivorMode) pay(&Money::AddMoneyToGeneral);
-    if (settings->incrementalMode) pay(&Money::AddMoneyDuringGame);
+        // No coin to drop: paid at once, where the ship would have put it.
+        if (Money* money = Money::instance()) {
+            if (settings->survivorMode) money->AddMoneyToGeneral(reward);
+            else money->AddMoneyDuringGame(reward);
+        }
+    }
 }
 
 void Enemy::HitEffects(BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet) {

@@ -19,6 +19,7 @@
 namespace nf {
 
 class Coin;
+class InGameSettings;
 class SpriteRenderer;
 class TextLabel;
 class ParticleEffect;
@@ -76,6 +77,7 @@ public:
 private:
     void Die(BulletType bulletType, Vec3 positionImpact);
     void PayReward();
+    void DropCoins(std::uint64_t reward, const InGameSettings* settings);
     void HitEffects(BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet);
 };
 

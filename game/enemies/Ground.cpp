@@ -2,6 +2,7 @@
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
+#include "game/enemies/Enemy.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Runtime.h"
@@ -15,6 +16,8 @@ void Ground::Start() {
 void Ground::OnTriggerEnter2D(Collider2D& other) {
     Log::Write("Ground touched by " + other.gameObject()->name);
     if (!other.CompareTag("Enemy")) return;
+    // The money bonus enemy is a gift crossing the field, never a threat.
+    if (Enemy* enemy = other.gameObject()->GetComponent<Enemy>(); enemy && enemy->enemyType == EnemyType::MoneyBonus) return;
     // The explosion sits between the two colliders, where the enemy hit the planet.
     Vec2 at = other.bounds().Center();
     if (Collider2D* own = GetComponent<Collider2D>()) {

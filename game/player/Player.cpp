@@ -11,6 +11,7 @@
 #include "game/player/RandomBoost.h"
 #include "game/player/SmoothDamp.h"
 #include "game/player/Tutorial.h"
+#include "game/spawning/EnemiesManager.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -139,9 +140,12 @@ void Player::HandleFingerUp(const Finger& finger) {
 
 // ------------------------------------------------------------ frame tick
 
-// The lowest enemy comes from the enemies manager, which keeps it fresh; until the
-// manager is in the game the autopilot has nothing to follow and holds still.
-GameObject* Player::LowestEnemyForAutopilot() const { return nullptr; }
+// The lowest enemy comes from the enemies manager, which keeps it fresh; with no
+// manager, or no enemy but bonus enemies, the autopilot holds still.
+GameObject* Player::LowestEnemyForAutopilot() const {
+    const EnemiesManager* manager = enemiesManager.get();
+    return manager ? manager->lowestEnemy.get() : nullptr;
+}
 
 void Player::Update() {
     // 1. Before and after a run only the gauge is kept empty.

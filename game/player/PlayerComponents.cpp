@@ -10,6 +10,7 @@
 #include "game/player/ScreenAnchor.h"
 #include "game/player/Ship.h"
 #include "game/player/Tutorial.h"
+#include "game/spawning/EnemiesManager.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 
@@ -36,6 +37,7 @@ void FillPlayer(Player& p, FieldReader& r) {
     r.get("numberOfReleaseUIToShow", p.numberOfReleaseUIToShow);
     r.ref("hint_Begining", p.hint_Begining);
     r.get("timer_needToHoldToDisappear", p.timer_needToHoldToDisappear);
+    r.ref("enemiesManager", p.enemiesManager);
 }
 
 void FillWeaponSettings(ShipChargedWeaponSettings& w, FieldReader& r) {

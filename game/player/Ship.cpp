@@ -1,9 +1,14 @@
 #include "game/player/Ship.h"
 
 #include "game/core/InGameResources.h"
+#include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "game/economy/Coin.h"
+#include "game/economy/Money.h"
+#include "game/fx/SoundManager.h"
 #include "game/player/Player.h"
 #include "game/player/Projectile.h"
+#include "platform/engine/Devices.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 
@@ -46,8 +51,19 @@ void Ship::OnHitByEnemy() {
     gameObject()->SetActive(false);
 }
 
-// Coins that the ship collects come with the coin pick-up; until it exists no coin is
-// dropped (enemies pay directly), so there is nothing to collect.
-void Ship::CollectCoin(GameObject* coinObject) { (void)coinObject; }
+void Ship::CollectCoin(GameObject* coinObject) {
+    Coin* coin = coinObject->GetComponent<Coin>();
+    if (!coin || coin->collected() || coinObject->destroyPending()) return;
+    const std::uint64_t amount = coin->TakeAmount();
+    if (Money* money = Money::instance()) {
+        InGameSettings* settings = InGameSettings::Instance();
+        if (settings && settings->survivorMode) money->AddMoneyToGeneral(amount);
+        else money->AddMoneyDuringGame(amount);
+    }
+    OnCollectingCoin.Raise(coinObject->position());
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Low(sound->sound_moneyCollectInGame);
+    HapticFeedback::Medium();
+    rt().Destroy(coinObject);
+}
 
 } // namespace nf

@@ -6,6 +6,7 @@
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/enemies/Wave.h"
+#include "game/spawning/EnemiesManager.h"
 #include "game/spawning/EnemyBossChooser.h"
 #include "game/spawning/Spawner_Enemy_Basic.h"
 #include "game/spawning/Spawner_Enemy_Boss.h"
@@ -74,6 +75,9 @@ void RegisterSpawningComponents() {
     PrefabLoader::Register<Spawner_Enemy_Basic>("Spawner_Enemy_Basic", FillBasic);
     PrefabLoader::Register<Spawner_Enemy_Boss>("Spawner_Enemy_Boss", FillBoss);
     PrefabLoader::Register<EnemyBossChooser>("EnemyBossChooser", FillBossChooser);
+    PrefabLoader::Register<EnemiesManager>("EnemiesManager", [](EnemiesManager& m, FieldReader& r) {
+        r.ref("enemyMoneyBonus", m.enemyMoneyBonus);
+    });
 }
 
 } // namespace nf
