@@ -13,8 +13,10 @@
 #include "platform/audio/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/nrbf/FileIo.h"
 #include "platform/render/Render.h"
 
 namespace nf {
@@ -37,16 +39,36 @@ int RunHeadless(const Options& o, GameSession& session, AutoPlayer& player) {
     return 0;
 }
 
-int RunWindow(const Options& o, GameSession& session, AutoPlayer& player) {
+// Video drivers that show nothing: SDL falls back to them when no display opens.
+bool ShowsNothing(const char* driver) {
+    const std::string d = driver ? driver : "";
+    return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
+// The window, or null with the reason printed. A driver that shows nothing
+// counts as no display unless SDL_VIDEODRIVER asked for it by name.
+std::unique_ptr<Window> OpenWindow(const Options& o) {
     WindowConfig wc;
     wc.fullscreen = o.fullscreen.value_or(false);
     wc.rendererDriver = o.renderer;
     WindowOpenResult opened = Window::Open(wc);
     if (!opened.window) {
         std::fprintf(stderr, "numberfall: %s\n", opened.error.c_str());
-        return 1;
+        return nullptr;
     }
-    Window& window = *opened.window;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (ShowsNothing(driver) && !(asked && driver && SDL_strcasecmp(asked, driver) == 0)) {
+        std::fprintf(stderr,
+                     "numberfall: no display was found (SDL fell back to its \"%s\" video driver, which shows "
+                     "nothing); run with --headless to play without a window\n",
+                     driver);
+        return nullptr;
+    }
+    return std::move(opened.window);
+}
+
+int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window) {
     Runtime& rt = session.runtime();
     GraphicsSystem& graphics = GraphicsSystem::Get();
     graphics.BuildAtlas(true);
@@ -147,20 +169,55 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player) {
 } // namespace
 
 int RunGame(const Options& o) {
+    const std::time_t startedAt = std::time(nullptr);
     SessionConfig config;
     config.seed = o.seed;
-    config.dataDir = o.dataDir;
+    config.dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : std::filesystem::path(o.dataDir);
     config.forceLog = o.log;
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "numberfall: --screenshot needs the window; leave out --headless\n");
         return 2;
     }
+    // Nothing in the data folder is touched before the display is known to work.
+    std::unique_ptr<Window> window;
+    if (!o.headless && !(window = OpenWindow(o))) return 1;
+
+    std::string error;
+    if (!DataFolder::Use(config.dataDir, &error)) {
+        std::fprintf(stderr, "numberfall: %s\n", error.c_str());
+        return 1;
+    }
+    FolderLock lock;
+    switch (lock.Take(config.dataDir, &error)) {
+    case FolderLock::Result::Locked: break;
+    case FolderLock::Result::Busy:
+        std::fprintf(stderr, "numberfall: the game is already running on the data folder %s\n",
+                     config.dataDir.string().c_str());
+        return 1;
+    case FolderLock::Result::Failed:
+        std::fprintf(stderr, "numberfall: the data folder %s cannot be used: %s\n", config.dataDir.string().c_str(),
+                     error.c_str());
+        return 1;
+    }
+    // With the folder ours, any temporary file older than this launch is a killed save's leftover.
+    std::vector<std::string> stale = RemoveStaleTemporaryFiles(config.dataDir, startedAt);
+    if (!stale.empty()) {
+        std::string names;
+        for (const auto& n : stale) names += (names.empty() ? "" : ", ") + n;
+        Log::Notice("Removed temporary files an earlier launch left: " + names);
+    }
     try {
         GameSession session(config);
         AutoPlayer player(session, o.play, o.autoplay);
-        return o.headless ? RunHeadless(o, session, player) : RunWindow(o, session, player);
+        return window ? RunWindow(o, session, player, *window) : RunHeadless(o, session, player);
     } catch (const DataError& e) {
         std::fprintf(stderr, "numberfall: data error: %s\n", e.what());
+        return 1;
+    } catch (const fileio::FileUnusable& e) {
+        std::fprintf(stderr,
+                     "numberfall: cannot read %s: %s. Nothing was changed; make the file readable (or move it "
+                     "away) and start again\n",
+                     e.path().c_str(), e.cause().c_str());
         return 1;
     }
 }

@@ -1,7 +1,5 @@
 #include "app/SaveTool.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/data/SaveRecords.h"
@@ -50,20 +48,17 @@ struct Kind {
 }  // namespace
 
 int RunSaveShow(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "numberfall save show: cannot open " << path << "\n";
+    // Never waits on a FIFO or a device given in a file's place.
+    std::vector<uint8_t> bytes;
+    fileio::ReadOutcome got = fileio::ReadRegularFile(path, bytes, nrbf::kMaxSaveFileBytes);
+    if (got.status == fileio::ReadStatus::Damaged && bytes.empty()) {
+        err << "numberfall save show: " << path << " is larger than " << nrbf::kMaxSaveFileBytes
+            << " bytes: not a save file\n";
         return 1;
     }
-    std::vector<uint8_t> bytes;
-    char chunk[4096];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > nrbf::kMaxSaveFileBytes) {
-            err << "numberfall save show: " << path << " is larger than " << nrbf::kMaxSaveFileBytes
-                << " bytes: not a save file\n";
-            return 1;
-        }
+    if (got.status != fileio::ReadStatus::Read && got.status != fileio::ReadStatus::Damaged) {
+        err << "numberfall save show: cannot open " << path << ": " << got.error << "\n";
+        return 1;
     }
 
     const Kind kinds[] = {

@@ -1,5 +1,6 @@
 // numberfall: the game binary. Parses the flags, then runs the game in a window
 // or headless, or runs a tool command.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,6 +12,9 @@
 #include "app/SaveTool.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a save fail with EFBIG, which keeps the old file,
+    // instead of killing the game in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc >= 2 && std::string_view(argv[1]) == "balance") return nf::RunBalance(argc, argv);
     nf::ParseResult parsed = nf::ParseOptions(argc, argv);
     if (!parsed.error.empty()) {

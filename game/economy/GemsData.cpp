@@ -1,5 +1,8 @@
 #include "game/economy/GemsData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/data/SaveRecords.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -10,6 +13,10 @@ namespace nf {
 
 namespace {
 std::string Path() { return DataFolder::File(GemsData::savedFileName).string(); }
+// A negative gem count is a damaged record.
+std::string InRange(const GemsDataInFile& r) {
+    return nrbf::OutOfRange("allGems", r.allGems, 0, std::numeric_limits<int>::max());
+}
 nrbf::SaveFileOptions Options() {
     nrbf::SaveFileOptions o;
     // Save problems reach the player's terminal even with the log switched off.
@@ -28,7 +35,9 @@ void GemsData::Awake() {
 }
 
 void GemsData::AddToCurrency(int amount) {
-    numberOfGems += amount;
+    // Held between none and the largest count: a sum never wraps.
+    const long long sum = static_cast<long long>(numberOfGems) + amount;
+    numberOfGems = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
     OnAddingGem.Raise(numberOfGems);
     SaveData();
 }
@@ -38,7 +47,7 @@ void GemsData::Load() {
     if (!std::filesystem::exists(path)) Log::Write("CREATE GEMS SAVE FILE...");
     Log::Write("Loading gems file... = " + savedFileName);
     GemsDataInFile record;
-    nrbf::LoadOrCreate(path, record, {}, Options());
+    nrbf::LoadOrCreate<GemsDataInFile>(path, record, {}, Options(), InRange);
     numberOfGems = record.allGems;
 }
 
@@ -46,7 +55,7 @@ void GemsData::SaveData() {
     Log::Write("Save Gems = " + savedFileName);
     GemsDataInFile record;
     record.allGems = numberOfGems;
-    nrbf::Save(Path(), record, Options());
+    nrbf::Save<GemsDataInFile>(Path(), record, Options(), InRange);
 }
 
 void GemsData::Deletedata() { nrbf::Delete(Path(), Options()); }

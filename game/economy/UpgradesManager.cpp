@@ -5,6 +5,7 @@
 
 #include "game/core/InGameSettings.h"
 #include "game/economy/Money.h"
+#include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesPanel.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/player/Player.h"
@@ -114,7 +115,7 @@ float UpgradesManager::Get_BasicShotPower() const {
 }
 
 float UpgradesManager::Get_RocketPower() const {
-    return playerWeapon().power + static_cast<float>(5 * Level(&UpgradesSaveFiles::level_Upgrade_Power));
+    return playerWeapon().power + 5.0f * static_cast<float>(Level(&UpgradesSaveFiles::level_Upgrade_Power));
 }
 
 float UpgradesManager::Get_BoomerangPower() const {
@@ -220,7 +221,7 @@ void UpgradesManager::OnUpgradeTriggerListener(UpgradeType type) {
     case UpgradeType::basicShotInterval:
         if (above(levels->level_Upgrade_BasicShotInterval, Of(s, &Ship::max_Level_Upgrade_basicShot))) return;
         if (buy(Get_BasicShotInterval_NextUpgradePrice())) {
-            levels->level_Upgrade_BasicShotInterval += 1;
+            levels->level_Upgrade_BasicShotInterval = NextLevel(levels->level_Upgrade_BasicShotInterval);
             levels->SaveCurrentShip("basicShotInterval");
             if (p) p->basicShotInterval = Get_BasicShotInterval();
         }
@@ -228,7 +229,7 @@ void UpgradesManager::OnUpgradeTriggerListener(UpgradeType type) {
     case UpgradeType::interval:
         if (above(levels->level_Upgrade_Interval, w.max_Level_Interval)) return;
         if (buy(Get_Interval_NextUpgradePrice())) {
-            levels->level_Upgrade_Interval += 1;
+            levels->level_Upgrade_Interval = NextLevel(levels->level_Upgrade_Interval);
             levels->SaveCurrentShip("interval");
             if (p) p->rocketInterval = Get_RocketInterval();
         }
@@ -245,7 +246,7 @@ void UpgradesManager::OnUpgradeTriggerListener(UpgradeType type) {
     case UpgradeType::power:
         if (above(levels->level_Upgrade_Power, w.max_Level_Power)) return;
         if (buy(Get_Power_NextUpgradePrice())) {
-            levels->level_Upgrade_Power += 1;
+            levels->level_Upgrade_Power = NextLevel(levels->level_Upgrade_Power);
             levels->SaveCurrentShip("power");
             if (p) {
                 p->rocketBulletPower = Get_RocketPower();
@@ -266,7 +267,7 @@ void UpgradesManager::OnUpgradeTriggerListener(UpgradeType type) {
     case UpgradeType::duration:
         if (above(levels->level_Upgrade_Duration, w.max_Level_Duration)) return;
         if (buy(Get_Duration_NextUpgradePrice())) {
-            levels->level_Upgrade_Duration += 1;
+            levels->level_Upgrade_Duration = NextLevel(levels->level_Upgrade_Duration);
             levels->SaveCurrentShip("duration");
             if (p && w.chargedWeaponBulletType == BulletType::blackHole) p->blackHoleDuration = Get_BlackHoleDuration();
         }
@@ -274,7 +275,7 @@ void UpgradesManager::OnUpgradeTriggerListener(UpgradeType type) {
     case UpgradeType::distance:
         if (above(levels->level_Upgrade_Distance, w.max_Level_Distance)) return;
         if (buy(Get_Distance_NextUpgradePrice())) {
-            levels->level_Upgrade_Distance += 1;
+            levels->level_Upgrade_Distance = NextLevel(levels->level_Upgrade_Distance);
             levels->SaveCurrentShip("distance");
             if (p && w.chargedWeaponBulletType == BulletType::boomerang) p->boomerangDistance = Get_BoomerangDistance();
         }

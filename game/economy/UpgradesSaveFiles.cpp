@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/core/InGameSettings.h"
+#include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
 #include "game/economy/UpgradesShipSaveFile.h"
 #include "platform/engine/GameObject.h"
@@ -12,6 +13,13 @@ namespace nf {
 
 using upgrade_files::Options;
 using upgrade_files::PathOf;
+
+namespace {
+// Levels past every ship's cap make the file damaged; a save refuses them too.
+nrbf::RecordCheck<UpgradesDataInFile> InRange() {
+    return [limits = UpgradeLimits::FromContent()](const UpgradesDataInFile& r) { return limits.Check(r); };
+}
+} // namespace
 
 void UpgradesSaveFiles::Awake() {
     if (instance_ && instance_.get() != this) {
@@ -73,13 +81,14 @@ void UpgradesSaveFiles::Load() {
         FromRecord(UpgradesDataInFile{});
     }
     Log::Write("Loading saved files... = " + savedFileName);
-    // A missing file is created with every level at 0; a damaged one is moved aside and starts likewise.
+    // A missing file is created with every level at 0; a damaged one (levels out of
+    // range included) is moved aside and starts likewise.
     UpgradesDataInFile record;
-    nrbf::LoadOrCreate<UpgradesDataInFile>(path, record, {}, Options());
+    nrbf::LoadOrCreate<UpgradesDataInFile>(path, record, {}, Options(), InRange());
     FromRecord(record);
 }
 
-void UpgradesSaveFiles::writeRecord() { nrbf::Save(PathOf(savedFileName), ToRecord(), Options()); }
+void UpgradesSaveFiles::writeRecord() { nrbf::Save(PathOf(savedFileName), ToRecord(), Options(), InRange()); }
 
 void UpgradesSaveFiles::SaveData() {
     Log::Write("Save Data = " + savedFileName);
@@ -128,7 +137,7 @@ void UpgradesSaveFiles::clearUpgrades() {
 }
 
 void UpgradesSaveFiles::UnlockNextShip() {
-    level_Upgrade_Ship += 1;
+    level_Upgrade_Ship = NextLevel(level_Upgrade_Ship);
     clearUpgrades();
     SaveData();
     SaveCurrentShip("new ship");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -12,6 +13,11 @@ using upgrade_files::Options;
 using upgrade_files::PathOf;
 
 namespace {
+// Entries past every ship's cap, or more entries than ships, make the file damaged.
+nrbf::RecordCheck<UpgradesShipInFile> InRange() {
+    return [limits = UpgradeLimits::FromContent()](const UpgradesShipInFile& f) { return limits.Check(f); };
+}
+
 void ClearLevels(ShipData& d) {
     d._level_Upgrade_BasicShotInterval = 0;
     d._level_Upgrade_Interval = 0;
@@ -39,7 +45,7 @@ void UpgradesShipSaveFile::Load() {
     if (!std::filesystem::exists(path)) Log::Write("CREATE SAVE FILE...");
     // A missing file is created with an empty list; a damaged one is moved aside and starts likewise.
     UpgradesShipInFile record;
-    nrbf::LoadOrCreate<UpgradesShipInFile>(path, record, {}, Options());
+    nrbf::LoadOrCreate<UpgradesShipInFile>(path, record, {}, Options(), InRange());
     shipDatas = std::move(record.shipDatas);
 }
 
@@ -48,7 +54,7 @@ void UpgradesShipSaveFile::SaveData() {
     UpgradesShipInFile record;
     record.shipDatas = shipDatas;
     record.current_Level_Ship = 0;
-    nrbf::Save(PathOf(savedFileName), record, Options());
+    nrbf::Save(PathOf(savedFileName), record, Options(), InRange());
 }
 
 void UpgradesShipSaveFile::SaveShip(const ShipData& _shipDataToSave) {

@@ -1,6 +1,10 @@
-// The silent backend: plays nothing, but keeps a record of every request and
-// a clock (advanced by Update) so that tests can see which clip played on
+// The silent backend: plays nothing, but keeps a record of the recent requests
+// and a clock (advanced by Update) so that tests can see which clip played on
 // which source at which pitch, and until when each source is busy.
+// It also serves long headless runs and windowed play without a sound device,
+// so the record is bounded: past kMaxPlayed requests the oldest half is
+// dropped. What each source plays now is kept apart from the record, so the
+// busy times never depend on how much of it is left.
 #pragma once
 
 #include "platform/audio/Audio.h"
@@ -29,10 +33,12 @@ public:
     double Now() const { return now_; }
     // Clock time until which `source` plays; at or before Now() when idle.
     double PlayingUntil(SourceId source) const;
+    static constexpr std::size_t kMaxPlayed = 4096;
+    // The recent requests, oldest first (at most kMaxPlayed).
     const std::vector<PlayRecord>& Played() const { return played_; }
     // Records of one source, oldest first.
     std::vector<PlayRecord> PlayedOn(SourceId source) const;
-    void ClearPlayed() { played_.clear(); current_.assign(current_.size(), -1); }
+    void ClearPlayed();
 
 protected:
     void StartChannel(int channel, ClipId clip, int pitchKey, float volume) override;
@@ -43,9 +49,17 @@ protected:
 private:
     void EndCurrent(int channel);
 
+    // What one channel plays: its end time, and its record while the record is kept.
+    struct Current {
+        double end = 0.0;
+        long serial = -1;  // number of the request since the start, or -1 when idle
+    };
+    PlayRecord* recordOf(long serial);
+
     double now_ = 0.0;
     std::vector<PlayRecord> played_;
-    std::vector<long> current_;  // per channel: index in played_ of what it plays, or -1
+    long firstSerial_ = 0;  // request number of played_[0]
+    std::vector<Current> current_;
 };
 
 } // namespace nf

@@ -1,8 +1,11 @@
 #include "platform/engine/Analytics.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -20,7 +23,8 @@ const char* ToString(ProgressionStatus s) {
     return "?";
 }
 
-FileAnalytics::FileAnalytics(std::filesystem::path file) : file_(std::move(file)) {
+FileAnalytics::FileAnalytics(std::filesystem::path file, std::size_t rollOverBytes)
+    : file_(std::move(file)), rollOverBytes_(rollOverBytes) {
     std::random_device rd;
     char buf[17];
     std::snprintf(buf, sizeof buf, "%08x%08x", rd(), rd());
@@ -62,10 +66,7 @@ void FileAnalytics::worker() {
         queue_.clear();
         busy_ = true;
         lock.unlock();
-        std::ofstream out(file_, std::ios::app);
-        for (auto& l : lines) out << l << '\n';
-        out.flush();
-        bool failed = !out;
+        bool failed = !append(lines);
         lock.lock();
         busy_ = false;
         if (failed && !warned_) {
@@ -76,6 +77,39 @@ void FileAnalytics::worker() {
     }
     busy_ = false;
     idle_.notify_all();
+}
+
+bool FileAnalytics::append(const std::vector<std::string>& lines) {
+    std::string text;
+    for (auto& l : lines) text += l + '\n';
+    auto open = [this] {
+        // Never through a link, never waiting on a FIFO.
+        return ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    };
+    int fd = open();
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) + text.size() > rollOverBytes_) {
+        ::close(fd);
+        std::filesystem::path older = file_;
+        older += ".1";
+        if (::rename(file_.c_str(), older.c_str()) != 0) return false;
+        fd = open();
+        if (fd < 0) return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return done == text.size();
 }
 
 void Analytics::Initialize() {

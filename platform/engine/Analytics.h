@@ -38,11 +38,14 @@ public:
 };
 
 // Appends one JSON line per event to a file, from a background thread so a slow
-// disk never holds up a frame. A folder that cannot be written loses the events
-// and says so once; the game goes on.
+// disk never holds up a frame. A folder that cannot be written (or a FIFO or a
+// folder in the file's place) loses the events and says so once; the game goes
+// on. Past `rollOverBytes` the file becomes "<file>.1" (replacing the older
+// one) and a new file starts, so the two never hold much more than twice that.
 class FileAnalytics final : public AnalyticsBackend {
 public:
-    explicit FileAnalytics(std::filesystem::path file);
+    static constexpr std::size_t kRollOverBytes = 1 << 20;
+    explicit FileAnalytics(std::filesystem::path file, std::size_t rollOverBytes = kRollOverBytes);
     ~FileAnalytics() override;
     void Initialize() override;
     void Progression(ProgressionStatus status, const std::string& name, double time) override;
@@ -51,7 +54,9 @@ public:
 
 private:
     void worker();
+    bool append(const std::vector<std::string>& lines);
     std::filesystem::path file_;
+    std::size_t rollOverBytes_;
     std::string session_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <span>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/nrbf/FileIo.h"
 
 namespace nf {
 
@@ -24,12 +27,17 @@ fs::path& DataFolder::folder() {
 }
 
 bool DataFolder::Use(const fs::path& dir, std::string* error) {
+    auto fail = [&](const std::string& cause) {
+        if (error) *error = "the data folder " + dir.string() + " cannot be used: " + cause;
+        return false;
+    };
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        if (error) *error = "cannot create the data folder " + dir.string() + ": " + (ec ? ec.message() : "not a folder");
-        return false;
-    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return fail(ec ? ec.message() : std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return fail("it is not a folder");
+    // Saves need to list, create and rename files in it.
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return fail(std::strerror(errno));
     folder() = dir;
     return true;
 }
@@ -45,61 +53,55 @@ fs::path DataFolder::File(std::string_view name) {
 }
 
 bool WriteFileAtomically(const fs::path& target, std::string_view bytes, std::string* error, bool flushToDisk) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " (" + target.string() + "): " + std::strerror(errno);
-        return false;
-    };
-    fs::path tmp = target;
-    tmp += ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create temporary file");
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail("cannot write temporary file");
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (flushToDisk && ::fsync(fd) != 0) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("cannot flush temporary file");
-    }
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return fail("cannot close temporary file");
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return fail("cannot replace file");
-    }
-    if (flushToDisk) {
-        // The rename itself must reach the disk too.
-        int dfd = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-    }
-    return true;
+    std::string why;
+    auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (fileio::ReplaceFile(target.string(), data, flushToDisk, why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 bool ReadWholeFile(const fs::path& file, std::string& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + file.string();
+    std::vector<uint8_t> bytes;
+    fileio::ReadOutcome got = fileio::ReadRegularFile(file.string(), bytes);
+    if (got.status != fileio::ReadStatus::Read) {
+        if (error) *error = file.string() + ": " + got.error;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    out.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FolderLock::Result FolderLock::Take(const fs::path& folder, std::string* error) {
+    const fs::path file = folder / "numberfall.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return Result::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error) *error = file.string() + " is not a regular file";
+        ::close(fd);
+        return Result::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK) return Result::Busy;
+        if (error) *error = "cannot lock " + file.string() + ": " + std::strerror(e);
+        return Result::Failed;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    return Result::Locked;
+}
+
+std::vector<std::string> RemoveStaleTemporaryFiles(const fs::path& folder, std::time_t startedAt) {
+    return fileio::RemoveStaleTemporaries(folder.string(), startedAt);
 }
 
 } // namespace nf

@@ -1,10 +1,11 @@
 #include "platform/engine/Prefs.h"
 
-#include <chrono>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/nrbf/FileIo.h"
 
 namespace nf {
 
@@ -12,22 +13,36 @@ void Prefs::Open(const std::filesystem::path& file) {
     values_.clear();
     file_ = file;
     open_ = true;
-    std::string text;
-    if (!std::filesystem::exists(file) || !ReadWholeFile(file, text)) return;
-    try {
-        auto j = nlohmann::json::parse(text);
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        for (auto& [k, v] : j.items())
-            if (v.is_number_integer()) values_[k] = v.get<int>();
-    } catch (const std::exception& e) {
-        std::filesystem::path aside = file;
-        aside += ".damaged-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        Log::Notice("Preferences file " + file.string() + " was damaged (" + e.what() + "); moved aside to " +
-                    aside.string());
-        values_.clear();
+    std::vector<uint8_t> bytes;
+    fileio::ReadOutcome got = fileio::ReadRegularFile(file.string(), bytes);
+    if (got.status == fileio::ReadStatus::Missing) return;
+    // A file that is there but cannot be read may hold sound values: stop, change nothing.
+    if (got.status == fileio::ReadStatus::Unusable) throw fileio::FileUnusable(file.string(), got.error);
+    std::string why = got.error;
+    if (got.status == fileio::ReadStatus::Read) {
+        try {
+            auto j = nlohmann::json::parse(bytes.begin(), bytes.end());
+            if (!j.is_object()) throw std::runtime_error("not an object");
+            for (auto& [k, v] : j.items())
+                if (v.is_number_integer()) values_[k] = v.get<int>();
+            return;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
     }
+    values_.clear();
+    fileio::KeptCopy kept = fileio::KeepDamaged(file.string());
+    std::string line = "Preferences file " + file.string() + " was damaged (" + why + "); ";
+    if (kept.keptAs.empty()) {
+        // Its bytes are nowhere else: keep the preferences in memory rather than overwrite them.
+        file_.clear();
+        line += "it can be neither moved aside nor copied (" + kept.error + "); preferences are not saved";
+    } else {
+        line += (kept.alreadyKept ? "its bytes are already kept in " : kept.originalGone ? "moved aside to " : "copied to ") +
+                kept.keptAs;
+    }
+    for (std::size_t i = 0; i < kept.removed.size(); ++i) line += (i ? ", " : "; removed older copies ") + kept.removed[i];
+    Log::Notice(line);
 }
 
 void Prefs::ensureOpen() {

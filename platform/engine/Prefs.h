@@ -15,7 +15,9 @@ public:
     static void SetInt(const std::string& key, int value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Reads the store from `file` (a damaged file is moved aside and ignored).
+    // Reads the store from `file`. A damaged file is moved aside and ignored; a
+    // file that is there but cannot be read (or is no regular file) throws
+    // fileio::FileUnusable and is left alone.
     static void Open(const std::filesystem::path& file);
     // Tests: forget everything without touching disk.
     static void Reset();

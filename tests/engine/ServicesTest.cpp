@@ -1,6 +1,9 @@
 // Stored preferences, the data folder and the analytics file, on real files.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -75,10 +78,18 @@ TEST(AtomicWrite, AFailedWriteLeavesTheOldFile) {
     fs::create_directories(dir);
     fs::path f = dir / "x.dat";
     ASSERT_TRUE(WriteFileAtomically(f, "old"));
-    fs::create_directories(dir / ("x.dat.tmp-" + std::to_string(::getpid()))); // the temporary name is taken
+    // A file-size limit of two bytes: the write fails with EFBIG, as the game ignores SIGXFSZ.
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{}, small{2, 2};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    small.rlim_max = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    EXPECT_FALSE(WriteFileAtomically(f, "new", &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteFileAtomically(f, "new!", &error));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file stays";
     std::string back;
     ASSERT_TRUE(ReadWholeFile(f, back));
     EXPECT_EQ(back, "old");

@@ -116,7 +116,9 @@ TEST(SaveFile, FailureBetweenTemporaryFileAndRenameLeavesTheOldFile) {
     nrbf::SaveFileOptions options = log.Options();
     bool tempWasComplete = false;
     options.beforeReplace = [&] {
-        tempWasComplete = ReadFile(path + ".tmp") == nrbf::Encode(PlayerData{9, 9});
+        for (const std::string& name : ListDir(dir.path()))
+            if (name.rfind("save_02.dat.tmp-", 0) == 0)
+                tempWasComplete = ReadFile(dir / name) == nrbf::Encode(PlayerData{9, 9});
         throw std::runtime_error("power cut");
     };
     EXPECT_FALSE(nrbf::Save(path, PlayerData{9, 9}, options));
@@ -127,11 +129,12 @@ TEST(SaveFile, FailureBetweenTemporaryFileAndRenameLeavesTheOldFile) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("power cut"), std::string::npos) << log.lines[0];
 
-    // A temporary file left by a crash does not stop the next save.
+    // A temporary file left by a crash does not stop the next save, nor is it written through.
     WriteFile(path + ".tmp", std::vector<uint8_t>{1, 2, 3});
     EXPECT_TRUE(nrbf::Save(path, PlayerData{5, 5}));
     EXPECT_EQ(ReadPlayer(path), (PlayerData{5, 5}));
-    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"save_02.dat"});
+    EXPECT_EQ(ReadFile(path + ".tmp"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"save_02.dat", "save_02.dat.tmp"}));
 }
 
 // A child saves over and over, alternating short and long records, until it
