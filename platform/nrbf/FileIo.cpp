@@ -82,9 +82,10 @@ int CreateExclusive(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-// Opens "<base>", "<base>-2", "<base>-3"... whichever is free, exclusively.
-int CreateUnique(const std::string& base, std::string& made) {
-    for (int n = 1; n < 1000; ++n) {
+// Opens "<base>-<first>", "<base>-<first + 1>"... whichever is free, exclusively
+// ("<base>" itself stands for number 1).
+int CreateUnique(const std::string& base, long first, std::string& made) {
+    for (long n = first; n < first + 1000; ++n) {
         made = n == 1 ? base : base + "-" + std::to_string(n);
         int fd = CreateExclusive(made);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -284,16 +285,21 @@ std::vector<std::string> DamagedCopies(const std::string& path) {
 
 KeptCopy KeepDamaged(const std::string& path) {
     KeptCopy kept;
+    const std::string stamp = UtcStamp();
+    const std::string prefix = NameOf(path) + ".damaged-";
+    // Numbers go on after the highest of this second, so a new copy always sorts newest.
+    long first = 1;
     for (const std::string& copy : DamagedCopies(path)) {
-        if (SameBytes(path, copy)) {
+        const auto key = CopyKey(std::string_view(NameOf(copy)).substr(prefix.size()));
+        if (key.first == stamp) first = std::max(first, key.second + 1);
+        if (!kept.alreadyKept && SameBytes(path, copy)) {
             kept.keptAs = copy;
             kept.alreadyKept = true;
-            break;
         }
     }
-    const std::string base = path + ".damaged-" + UtcStamp();
+    const std::string base = path + ".damaged-" + stamp;
     if (!kept.alreadyKept) {
-        for (int n = 1; n < 1000; ++n) {
+        for (long n = first; n < first + 1000; ++n) {
             const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
             if (MoveNoReplace(path, target)) {
                 kept.keptAs = target;
@@ -309,7 +315,7 @@ KeptCopy KeepDamaged(const std::string& path) {
     if (kept.keptAs.empty()) {
         // The folder forbids the move (or the name): keep a copy instead.
         std::string target;
-        Fd out{CreateUnique(base, target)};
+        Fd out{CreateUnique(base, first, target)};
         if (out.fd >= 0 && CopyInto(path, out.fd)) {
             kept.keptAs = target;
         } else {

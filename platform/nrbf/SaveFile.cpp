@@ -121,8 +121,11 @@ LoadReport LoadOrCreateRecord(const std::string& path, const RecordAccess& recor
             }
             got = fileio::ReadRegularFile(path, bytes, kMaxSaveFileBytes);
         }
-        if (got.status == fileio::ReadStatus::Unusable || got.status == fileio::ReadStatus::Missing)
+        if (got.status == fileio::ReadStatus::Unusable || got.status == fileio::ReadStatus::Missing) {
+            // Its bytes may be sound: no save of this process may replace them.
+            Hold(path, true);
             throw fileio::FileUnusable(path, got.error);
+        }
 
         std::string why = got.error;
         if (got.status == fileio::ReadStatus::Read) {
@@ -161,7 +164,7 @@ bool SaveRecord(const std::string& path, const std::function<std::vector<uint8_t
             return false;
         }
         if (IsHeld(path)) {
-            Log(options, "Save file " + path + " not saved: it holds damaged bytes that could not be kept elsewhere");
+            Log(options, "Save file " + path + " not saved: it could not be read, and its bytes are kept nowhere else");
             return false;
         }
         std::vector<uint8_t> bytes = encode();
