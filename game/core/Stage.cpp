@@ -16,6 +16,13 @@
 
 namespace nf {
 
+void Stage::Awake() {
+    // The template lists path-wave templates: each stage plays its own copies,
+    // under itself, so a run never starts or destroys the templates.
+    for (auto& w : stageWavesInstantiated)
+        if (Wave* wave = w.get(); wave && wave->gameObject()->isTemplate()) w = rt().Instantiate(wave, gameObject());
+}
+
 void Stage::OnEnable() {
     Listen(Wave::OnWaveDestroyed, [this](Wave* w) { OnWaveDestroyedListener(w); });
     Listen(LevelController::OnDefeat, [this] { OnDefeatListener(); });

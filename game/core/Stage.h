@@ -35,6 +35,7 @@ public:
 
     float timeToWaitBeforeNextWave = 0; // the pause computed for the wave just sent
 
+    void Awake() override;
     void OnEnable() override;
 
     // The spawning routine; start it on the world: world->StartCoroutine(...).

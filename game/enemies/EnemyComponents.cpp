@@ -6,11 +6,19 @@
 #include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/enemies/Enemy_Horizontal.h"
 #include "game/enemies/Enemy_MoneyBonus.h"
+#include "game/enemies/Enemy_MoveAndStop.h"
+#include "game/enemies/Enemy_MoveStop_LaneBased.h"
 #include "game/enemies/Enemy_Oscillate.h"
 #include "game/enemies/Enemy_SMovement.h"
 #include "game/enemies/Enemy_Vertical.h"
+#include "game/enemies/Fake_Enemy_MoveToPoint.h"
+#include "game/enemies/Fake_Enemy_NoSpin.h"
 #include "game/enemies/Ground.h"
+#include "game/enemies/MenuDecorations.h"
 #include "game/enemies/OrbitMovement.h"
+#include "game/enemies/SpawnerWave.h"
+#include "game/enemies/Spawner_Move.h"
+#include "game/enemies/Wave.h"
 #include "platform/engine/Rendering.h"
 
 namespace nf {
@@ -77,6 +85,53 @@ void RegisterEnemyComponents() {
     PrefabLoader::Register<Enemy_MoneyBonus>("Enemy_MoneyBonus", [](Enemy_MoneyBonus& m, FieldReader& r) {
         r.ref("textAmount", m.textAmount);
     });
+    // Hoppers: move-and-stop behaviours.
+    PrefabLoader::Register<Enemy_MoveAndStop>("Enemy_MoveAndStop", [](Enemy_MoveAndStop& m, FieldReader& r) {
+        r.get("moveSpeed", m.moveSpeed);
+        r.get("moveDuration", m.moveDuration);
+        r.get("firstPauseDuration", m.firstPauseDuration);
+        r.get("rotationDuration", m.rotationDuration);
+        r.get("secondPauseDuration", m.secondPauseDuration);
+        r.get("minX", m.minX);
+        r.get("maxX", m.maxX);
+    });
+    PrefabLoader::Register<Enemy_MoveStop_LaneBased>("Enemy_MoveStop_LaneBased",
+                                                     [](Enemy_MoveStop_LaneBased& m, FieldReader& r) {
+        r.get("laneWidth", m.laneWidth);
+        r.get("moveDownDistance", m.moveDownDistance);
+        r.get("rotationDuration", m.rotationDuration);
+        r.get("moveDuration", m.moveDuration);
+        r.get("pauseDuration", m.pauseDuration);
+        r.ref("rotatingSprite", m.rotatingSprite);
+        r.get("faceDirection", m.faceDirection);
+        r.get("y_firstPlaceToStop", m.y_firstPlaceToStop);
+    });
+    // Path waves.
+    PrefabLoader::Register<Wave>("Wave", [](Wave& w, FieldReader& r) {
+        r.get("enemyInterval", w.enemyInterval);
+        r.get("spawnTime", w.spawnTime);
+        r.get("enemyNumber", w.enemyNumber);
+        r.get("pathWaveType", w.pathWaveType);
+        r.get("enemiesHealth", w.enemiesHealth);
+        r.get("enemiesSpeed", w.enemiesSpeed);
+        r.get("trajectory", w.trajectory);
+        r.ref("enemyPrefab", w.enemyPrefab);
+    });
+    PrefabLoader::Register<SpawnerWave>("SpawnerWave", nullptr);
+    PrefabLoader::Register<Spawner_Move>("Spawner_Move", [](Spawner_Move& m, FieldReader& r) {
+        r.get("descendSpeed", m.descendSpeed);
+        r.get("horizontalOscillation", m.horizontalOscillation);
+        r.get("oscillationSpeed", m.oscillationSpeed);
+    });
+    // Decoration enemies.
+    PrefabLoader::Register<Fake_Enemy_MoveToPoint>("Fake_Enemy_MoveToPoint", [](Fake_Enemy_MoveToPoint& f, FieldReader& r) {
+        r.ref("targetPos", f.targetPos);
+        r.get("moveDuration", f.moveDuration);
+    });
+    PrefabLoader::Register<Fake_Enemy_NoSpin>("Fake_Enemy_NoSpin", [](Fake_Enemy_NoSpin& f, FieldReader& r) {
+        r.ref("objToFollow", f.objToFollow);
+    });
+    PrefabLoader::Register<MenuDecorations>("MenuDecorations", nullptr);
 }
 
 } // namespace nf
