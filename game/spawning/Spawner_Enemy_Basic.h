@@ -2,9 +2,8 @@
 //
 // The wave's total health comes from its level and the stage; it is split into
 // as many enemies as fit in the wave's duration at the minimal interval, each
-// enemy's health raised by whole points until the count fits. The count is
-// found directly (the smallest increment that fits) rather than one point per
-// pass, so a huge total never stalls a frame; the result is the same.
+// enemy's health raised by whole points until the count fits (the rule shared
+// with the other spawners, WaveHealth.h).
 #pragma once
 
 #include "game/spawning/BB_Spawner.h"
@@ -33,9 +32,6 @@ public:
     // The x offsets of one row, in sending order, for the given jitters
     // (r1, r2, r3, r5, r6).
     static std::vector<float> RowOffsets(int columns, bool parallel, const float r[5]);
-    // round(total / hp) with halves to even, the division in single precision;
-    // saturates at the int range instead of wrapping.
-    static int CountFor(float total, double hp);
 };
 
 } // namespace nf
