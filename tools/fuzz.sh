@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Fuzzes the save-file reader with libFuzzer under AddressSanitizer and
+# Fuzzes the save files with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, seeded with the .NET-written test fixtures.
 #
-#   tools/fuzz.sh [SECONDS] [BUILD_DIR]     (defaults: 60, build-fuzz)
+#   tools/fuzz.sh [SECONDS] [BUILD_DIR] [reader|records]   (defaults: 60, build-fuzz, reader)
+#
+# reader:  any bytes, read as each of the six save records.
+# records: bytes the reader accepts, put in a save file of a fresh data folder,
+#          loaded by the game itself and played for a frame (the whole game is
+#          built with clang and the sanitizers once, in BUILD_DIR/build).
 #
 # Exits 0 when the run found nothing, non-zero with the crashing input saved
 # in BUILD_DIR on a finding, and 77 (a skip for ctest) without clang's fuzzer.
@@ -11,6 +16,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 out="${2:-$root/build-fuzz}"
+mode="${3:-reader}"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed (Debian packages clang, libclang-rt-14-dev): not fuzzing"
@@ -20,6 +26,31 @@ runtime="$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)"
 if [ ! -f "$runtime" ]; then
   echo "fuzz: clang's libFuzzer runtime is missing (Debian package libclang-rt-14-dev): not fuzzing"
   exit 77
+fi
+
+if [ "$mode" = records ]; then
+  if ! command -v ninja >/dev/null 2>&1; then
+    echo "fuzz: ninja is not installed: not fuzzing the records"
+    exit 77
+  fi
+  mkdir -p "$out/corpus-records"
+  flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+  echo "fuzz: building the game with clang and the sanitizers in $out/build"
+  cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNF_FUZZ=ON -DNF_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  cmake --build "$out/build" --target nf_record_fuzz
+  # Seeds: each fixture behind the byte that picks its file (see RecordFuzz.cpp).
+  seed() { { printf "\\x$1"; cat "$root/tests/nrbf/fixtures/$2"; } > "$out/corpus-records/$1-$2"; }
+  seed 00 PlayerData.dat
+  seed 01 PlayerData.dat
+  seed 02 MoneyDataInFile.dat
+  seed 03 GemsDataInFile.dat
+  seed 04 UpgradesDataInFile.dat
+  for f in UpgradesShipInFile_1.dat UpgradesShipInFile_5.dat; do seed 05 "$f"; done
+  echo "fuzz: running the records for $seconds s"
+  export NUMBERFALL_ASSETS="$root/assets"
+  exec "$out/build/tests/nf_record_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=30 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-records"
 fi
 
 mkdir -p "$out/corpus"
