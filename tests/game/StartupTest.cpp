@@ -179,6 +179,24 @@ const Row kRows[] = {
      [](const fs::path& d) { return Headless(d / "plain/numberfall"); }, 1,
      {"the data folder", "plain/numberfall", "cannot be used: Not a directory"},
      [](const fs::path&, const Outcome& r) { EXPECT_EQ(r.output.find("filesystem error"), std::string::npos); }},
+    {"DataFolderThatMayNotBeEntered",
+     [](const fs::path& d) {
+         fs::create_directory(d / "locked");
+         ::chmod((d / "locked").c_str(), 0700);
+         if (::geteuid() != 0) ::chmod((d / "locked").c_str(), 0000);
+     },
+     [](const fs::path& d) {
+         return (::geteuid() == 0 ? std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ") : "") +
+                Headless(d / "locked/numberfall");
+     },
+     1, {"the data folder", "locked/numberfall", "cannot be used: Permission denied"},
+     [](const fs::path& d, const Outcome& r) {
+         EXPECT_EQ(r.output.find("filesystem error"), std::string::npos);
+         ::chmod((d / "locked").c_str(), 0700);
+     }},
+    {"FifoAnalytics", [](const fs::path& d) { ::mkfifo((d / "analytics.jsonl").c_str(), 0644); },
+     [](const fs::path& d) { return "timeout 20 " + Headless(d, 120) + " --play"; }, 0, {"Analytics: cannot write"},
+     [](const fs::path& d, const Outcome&) { EXPECT_TRUE(fs::is_fifo(d / "analytics.jsonl")); }},
     {"NoDisplayAndAFallbackDriver", [](const fs::path&) {},
      [](const fs::path& d) {
          return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11,offscreen " + Binary() +
