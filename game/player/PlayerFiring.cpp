@@ -80,7 +80,7 @@ void Player::OnStartingGameListener() {
 // ------------------------------------------------------------ basic shots
 
 void Player::FireNormalBullet() {
-    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundShot("sound_shot");
+    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundShot(sm->sound_shot);
     Ship* ship = currentShip.get();
     BulletPool* pool = basicBulletPool.get();
     if (!ship || !pool) return;
@@ -154,7 +154,7 @@ void Player::CheckGaugeFull() {
         numberOfReleaseShown += 1;
     }
     if (!isRocketAutofireUnlocked)
-        if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundThird("sound_RocketReady");
+        if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundThird(sm->sound_RocketReady);
 }
 
 void Player::ReleaseOnFingerUp() {
@@ -208,7 +208,7 @@ void Player::ReleaseAutomatically() {
 // ------------------------------------------------------------ charged weapons
 
 void Player::FireRocket() {
-    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundThird("sound_Rocket");
+    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundThird(sm->sound_Rocket);
     ToggleReleaseUI(false);
     chargedWeaponsFired += 1;
     if (Tutorial* tuto = tutorial.get(); tuto && chargedWeaponsFired >= 3 && !tuto->IsTuto_HoldToFireOver())
@@ -327,7 +327,7 @@ void Player::ChangeShip(int number) {
     if (!levels || !ships) return;
     const int previous = levels->level_Upgrade_Ship;
     levels->level_Upgrade_Ship += number;
-    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundDefault("sound_buttonUI", 1);
+    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundDefault(sm->sound_buttonUI, 1);
     Log::Write("Ship level = " + std::to_string(levels->level_Upgrade_Ship));
     const std::optional<ShipData> saved = ships->GetShipLevel(levels->level_Upgrade_Ship);
     if (!saved) {
