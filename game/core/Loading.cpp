@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/core/WorldBuilder.h"
 #include "game/data/SaveRecords.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/economy/UpgradesShipSaveFile.h"
@@ -21,6 +22,25 @@ nrbf::SaveFileOptions Options() {
     return o;
 }
 std::string PathOf(const std::string& saveName) { return DataFolder::File(saveName).string(); }
+
+// Why a record that reads cleanly still cannot be played, or "" when it can.
+// World numbers start at 1; a stage must be one of the world's stages (entry 0
+// of a container is never played). Without the world catalogue in the scene
+// only the lower bound of the stage can be checked.
+std::string ImpossibleProgress(const PlayerData& data, bool checkStage) {
+    const std::string holds =
+        "it holds world " + std::to_string(data.currentWorld) + ", stage " + std::to_string(data.currentStage);
+    if (data.currentWorld < 1) return holds + ": worlds start at 1";
+    if (!checkStage) return "";
+    if (data.currentStage < 1) return holds + ": stages start at 1";
+    const WorldBuilder* builder = rt().FindObjectOfType<WorldBuilder>();
+    if (!builder || builder->worldContainers.size() < 2) return "";
+    const auto& stages =
+        builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(data.currentWorld))].worldStages;
+    const int last = static_cast<int>(stages.size()) - 1;
+    if (data.currentStage > last) return holds + ": that world has " + std::to_string(last < 0 ? 0 : last) + " stages";
+    return "";
+}
 } // namespace
 
 void Loading::Awake() {
@@ -50,7 +70,8 @@ void Loading::Load() {
         return;
     }
     if (std::filesystem::exists(PathOf(save01))) {
-        LoadSave(save01);
+        // The old format's stage is not carried over, so only its world must make sense.
+        LoadRecord(save01, false);
         int world = currentWorld <= 1 ? 1 : 2;
         savedFileName = save02;
         CreateNewSave(save02, world, 1);
@@ -78,11 +99,34 @@ void Loading::CreateNewSave(const std::string& saveName, int _currentWorld, int 
         Log::Notice("Progress not saved: " + error);
 }
 
-void Loading::LoadSave(const std::string& saveName) {
+void Loading::LoadSave(const std::string& saveName) { LoadRecord(saveName, true); }
+
+void Loading::LoadRecord(const std::string& saveName, bool checkStage) {
     Log::Write("Loading saved files... = " + saveName);
     PlayerData data;
-    // A damaged file is moved aside and the progress starts again at 1.1.
-    nrbf::LoadOrCreate<PlayerData>(PathOf(saveName), data, [] { return PlayerData{1, 1}; }, Options());
+    // A damaged file is moved aside and the progress starts again at 1.1. So is
+    // one that reads cleanly but holds progress no play reaches: a world below 1
+    // would pick a ship fleet below 0, and a stage the world lacks sends no
+    // waves, so its run would never end.
+    nrbf::RecordAccess access;
+    access.startFresh = [&] { data = PlayerData{1, 1}; };
+    access.encode = [&] { return nrbf::Encode(data); };
+    access.decode = [&](std::span<const uint8_t> bytes) {
+        PlayerData read;
+        nrbf::ReadResult r = nrbf::Decode(bytes, read);
+        if (!r.ok) return r;
+        const std::string impossible = ImpossibleProgress(read, checkStage);
+        if (!impossible.empty()) {
+            Log::Notice("Progress in " + saveName + " cannot be played (" + impossible + "); starting at world 1, stage 1");
+            r.ok = false;
+            r.offset = 0;
+            r.error = impossible;
+            return r;
+        }
+        data = read;
+        return r;
+    };
+    nrbf::LoadOrCreateRecord(PathOf(saveName), access, Options());
     currentStage = data.currentStage;
     currentWorld = data.currentWorld;
 }

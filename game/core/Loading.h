@@ -41,6 +41,9 @@ public:
     static void ForgetInstance() { instance_ = nullptr; }
 
 private:
+    // Reads one progress file; a record no play reaches counts as damaged.
+    // `checkStage`: the stage must also be one of the world's stages.
+    void LoadRecord(const std::string& saveName, bool checkStage);
     int numberOfWorlds = 3;
     std::string savedFileName;
     static inline Ref<Loading> instance_;

@@ -9,6 +9,7 @@
 #include "game/core/PanelVictory.h"
 #include "game/core/Panel_NewShip_Unlocked_UI.h"
 #include "game/core/PlayButton.h"
+#include "game/core/ProgressDisplay.h"
 #include "game/core/QuitGamePanel.h"
 #include "game/core/StageOver.h"
 #include "game/core/WorldOverPanel.h"
@@ -72,7 +73,9 @@ void RegisterScreenComponents() {
         r.get("timeBeforeDefeat", p.timeBeforeDefeat);
         r.ref("textDefeat", p.textDefeat);
     });
-    PrefabLoader::Register<WorldOverPanel>("WorldOverPanel", nullptr);
+    PrefabLoader::Register<WorldOverPanel>("WorldOverPanel",
+                                           [](WorldOverPanel& p, FieldReader& r) { r.ref("titleText", p.titleText); });
+    RegisterProgressDisplayComponents();
     PrefabLoader::Register<PanelPulse>("PanelPulse", [](PanelPulse& p, FieldReader& r) {
         r.get("scale", p.scale);
         r.get("period", p.period);

@@ -182,6 +182,7 @@ Routine CollectMoneyPanel::GoToNextLevel() {
     InGameSettings* settings = Settings();
     Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get();
     if ((settings && settings->buyShipMode) || !announce) {
+        HidePanel(); // the world-over panel may come next, under this canvas
         if (gm) gm->GoToNextLevel();
         co_return;
     }
@@ -195,6 +196,9 @@ void CollectMoneyPanel::GoToNextLevelAfterNewShip() {
     leaving_ = true;
     GameManager* gm = gameManager.get();
     if (!gm) return;
+    // The announcement is done; after a world's last stage the world-over panel comes next.
+    if (Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get())
+        nf::HidePanel(announce->gameObject()->GetComponent<CanvasGroup>());
     if (isVictory) gm->GoToNextLevel();
     else gm->ReplayGame();
 }

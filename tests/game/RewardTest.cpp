@@ -299,7 +299,7 @@ TEST_F(RewardTest, LeavingARunOffersItsCoinsOrReplaysAtOnce) {
 TEST_F(RewardTest, CoinPicturesFlyFromEnemiesToTheCounterAndBonusAmountsFloat) {
     GameObject* flights = Find("/RewardCanvas/CoinsToCounter");
     GameObject* popUps = Find("/RewardCanvas/PopUps");
-    Vec3 counter = Find("/RewardCanvas/CounterAnchor")->position();
+    Vec3 counter = Find("/Canvas/LevelPanel/MoneyLevel/Coin")->position();
     auto dead = [&](Vec3 at, EnemyType type, std::int64_t amount) {
         GameObject* o = rt().CreateObject("DeadEnemy");
         o->SetActive(false); // only its event is wanted
