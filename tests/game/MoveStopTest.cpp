@@ -288,6 +288,9 @@ TEST_F(HopperRun, TheStageWaitsTheHopperWaveDurationForItsLevelAndTheHoppersHopI
                 if (m->isMoving) {
                     EXPECT_GE(p.x, -3.8f - 1e-5f);
                     EXPECT_LE(p.x, 3.8f + 1e-5f);
+                    EXPECT_LT(Vec2::Distance(Up(e->transform()), m->movementDirection), 1e-3f)
+                        << "a hopper points the way it hops; angle " << e->transform()->rotation().EulerZ()
+                        << " sprite " << e->spriteRenderer->gameObject()->rotation().EulerZ();
                     // The body turns; the number on it does not.
                     if (Quat::Angle(e->healthText->gameObject()->rotation(), Quat::identity()) > 1e-2f) labelsUpright = false;
                 }
