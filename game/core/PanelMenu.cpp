@@ -74,7 +74,8 @@ void PanelMenu::OnLevelInit() { Activate(buttonPlay.get(), true); }
 void PanelMenu::Play() {
     Activate(panelBackground.get(), false);
     HidePanel(canvasGroupMenuPanel.get());
-    // The lessons show until they have been learned once.
+    // The lessons show until they have been learned once; each hint fades itself.
+    SetAlpha(promptsHelpAndTuto.get(), 1);
     if (!Prefs::HasKey("tutoGradToMove")) Activate(holdFingerToFireUI.get(), true);
     UpgradesSaveFiles* upgrades = UpgradesSaveFiles::instance();
     if (upgrades && upgrades->unlock && !Prefs::HasKey("tutoHoldToFire")) Activate(holdFingerToChargeUI.get(), true);

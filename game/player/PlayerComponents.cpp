@@ -5,11 +5,15 @@
 #include "game/player/BulletPool.h"
 #include "game/player/Bullet_BasicShot.h"
 #include "game/player/FireWeapon.h"
+#include "game/player/LessonHints.h"
 #include "game/player/OutlineHighlight.h"
 #include "game/player/Player.h"
+#include "game/player/RandomBoost.h"
 #include "game/player/ScreenAnchor.h"
 #include "game/player/Ship.h"
 #include "game/player/Tutorial.h"
+#include "game/player/TutorialHand.h"
+#include "game/player/TutorialPrompts.h"
 #include "game/spawning/EnemiesManager.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -77,6 +81,35 @@ void FillShip(Ship& s, FieldReader& r) {
     r.ref("imageGauge", s.imageGauge);
 }
 
+// The boost values are the designers': a boost that never comes or never ends is a data mistake.
+void FillRandomBoost(RandomBoost& b, FieldReader& r) {
+    r.ref("randomBoostButton", b.randomBoostButton);
+    r.ref("timeLeftText", b.timeLeftText);
+    r.ref("nameBooster", b.nameBooster);
+    r.ref("numberOfEnemiesKilled", b.numberOfEnemiesKilled);
+    r.ref("imageBooster", b.imageBooster);
+    r.ref("player", b.player);
+    r.get("spriteCoin", b.spriteCoin);
+    r.get("spriteSpeed", b.spriteSpeed);
+    r.get("spritePower", b.spritePower);
+    r.get("nameCoinBooster", b.nameCoinBooster);
+    r.get("nameSpeedBooster", b.nameSpeedBooster);
+    r.get("namePowerBooster", b.namePowerBooster);
+    r.get("timerBoosterCoins", b.timerBoosterCoins);
+    r.get("timerBoosterSpeed", b.timerBoosterSpeed);
+    r.get("timerBoosterPower", b.timerBoosterPower);
+    r.ref("sliderNextBooster", b.sliderNextBooster);
+    r.get("enemyToKillToTriggerNext", b.enemyToKillToTriggerNext);
+    r.ref("canvasGroup", b.canvasGroup);
+    r.ref("announcement", b.announcement);
+    r.ref("announcementText", b.announcementText);
+    r.get("soundBoosterCoins", b.soundBoosterCoins);
+    r.get("soundBoosterPower", b.soundBoosterPower);
+    if (b.enemyToKillToTriggerNext < 1) r.fail("enemyToKillToTriggerNext", "must be at least 1");
+    if (b.timerBoosterCoins <= 0) r.fail("timerBoosterCoins", "must be more than 0 seconds");
+    if (b.timerBoosterPower <= 0) r.fail("timerBoosterPower", "must be more than 0 seconds");
+}
+
 } // namespace
 
 void RegisterPlayerComponents() {
@@ -96,6 +129,25 @@ void RegisterPlayerComponents() {
         r.get("delay", f.delay);
     });
     PrefabLoader::Register<Tutorial>("Tutorial", nullptr);
+    PrefabLoader::Register<HoldToFireUI>("HoldToFireUI", [](HoldToFireUI& h, FieldReader& r) {
+        r.ref("canvasGroup", h.canvasGroup);
+        r.ref("imageGauge", h.imageGauge);
+        r.ref("hand", h.hand);
+    });
+    PrefabLoader::Register<HoldToCHargeUI>("HoldToCHargeUI", [](HoldToCHargeUI& h, FieldReader& r) {
+        r.ref("canvasGroup", h.canvasGroup);
+        r.ref("imageGauge", h.imageGauge);
+    });
+    PrefabLoader::Register<TutorialHand>("TutorialHand", [](TutorialHand& h, FieldReader& r) {
+        r.ref("destinationHand", h.destinationHand);
+        r.ref("positionInitialeHand", h.positionInitialeHand);
+        r.ref("hand", h.hand);
+    });
+    PrefabLoader::Register<TutorialPrompts>("TutorialPrompts", [](TutorialPrompts& p, FieldReader& r) {
+        r.refs("allPrompts", p.allPrompts);
+        r.ref("canvasGroup", p.canvasGroup);
+    });
+    PrefabLoader::Register<RandomBoost>("RandomBoost", FillRandomBoost);
     PrefabLoader::Register<ScreenAnchor>("ScreenAnchor", [](ScreenAnchor& a, FieldReader& r) {
         r.ref("target", a.target);
         Vec3 offset{a.offset.x, a.offset.y, 0};
