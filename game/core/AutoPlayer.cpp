@@ -6,11 +6,16 @@
 #include "game/core/LevelController.h"
 #include "game/core/PanelMenu.h"
 #include "game/economy/CollectMoneyPanel.h"
+#include "game/economy/MoneySaveFile.h"
+#include "game/economy/StageOverPanel.h"
+#include "game/economy/Upgrade.h"
+#include "game/economy/UpgradesPanel.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Player.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/ScreenTransition.h"
 
 namespace nf {
 
@@ -21,6 +26,8 @@ constexpr float kFingerHeight = 190; // screen pixels: under the ship, above the
 constexpr int kFramesBeforePlay = 30;
 constexpr int kFramesAfterRun = 150;
 constexpr int kFramesBetweenTaps = 30; // the next control (the new ship) comes up after the coins flew
+constexpr int kFramesBetweenShopTaps = 40; // a hand's pace in the shop, which a watcher can follow
+constexpr int kFramesToReadTheShop = 60;   // a look at the prices before the first press
 } // namespace
 
 AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
@@ -29,7 +36,113 @@ AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
     onDefeat_ = LevelController::OnDefeat.Add([this] { ++defeats_; });
 }
 
+// ------------------------------------------------------------ shopping
+//
+// The shopping policy, one purchase per press, repeated while anything is
+// affordable, as a player who wants the most firepower per coin would shop:
+//   1. The next ship, when ships are bought and it is offered and affordable:
+//      it multiplies the damage a hundredfold, and whatever is bought for the
+//      old ship is left behind with it.
+//   2. The charged weapon, as soon as it is affordable: the biggest single step.
+//   3. Otherwise the cheapest affordable row (the higher row on a tie); while the
+//      weapon is still locked, only what leaves enough in the bank for it, so
+//      cheap fire-rate levels never keep it out of reach.
+// Rows are read off the panel as drawn (shown, affordable, the price shown), so
+// the policy sees exactly what a player sees. Nothing random: the same bank and
+// levels make the same purchases.
+namespace {
+
+bool Offered(const Upgrade* row) {
+    if (!row || !row->gameObject()->activeInHierarchy() || !row->icanBuyThisUpgrade) return false;
+    const Button* buy = row->buttonNextUpgradePrice.get();
+    return buy && buy->gameObject()->activeInHierarchy() && buy->IsInteractable();
+}
+
+Upgrade* ChooseRow(const UpgradesPanel& panel) {
+    auto offered = [&](UpgradeType type) {
+        Upgrade* row = panel.GetUpgrade(type);
+        return Offered(row) ? row : nullptr;
+    };
+    if (Upgrade* ship = offered(UpgradeType::evolveShip)) return ship;
+    if (Upgrade* weapon = offered(UpgradeType::unlock)) return weapon;
+    const MoneySaveFile* file = MoneySaveFile::instance();
+    const std::uint64_t bank = file ? file->moneyGeneral : 0;
+    std::uint64_t reserve = 0;
+    if (const Upgrade* weapon = panel.GetUpgrade(UpgradeType::unlock); weapon && weapon->gameObject()->activeInHierarchy())
+        reserve = weapon->shownPrice;
+    Upgrade* cheapest = nullptr;
+    for (const auto& ref : panel.AllUpgrades) {
+        Upgrade* row = ref.get();
+        if (!Offered(row) || row->shownPrice > bank || bank - row->shownPrice < reserve) continue;
+        if (!cheapest || row->shownPrice < cheapest->shownPrice) cheapest = row;
+    }
+    return cheapest;
+}
+
+} // namespace
+
+bool AutoPlayer::tapButton(Button* button) {
+    if (!button || !button->IsInteractable()) return false;
+    const Vec2 at = centreOf(*button);
+    if (UISystem::Get().HitTest(at) != button) return false; // hidden or covered
+    DeviceSystem::Get().input.Fingers().Press(kFinger, at);
+    tapRelease_ = true;
+    tapAt_ = at;
+    return true;
+}
+
+bool AutoPlayer::shop(bool mayOpenFromMenu) {
+    StageOverPanel* overlay = session_.runtime().FindObjectOfType<StageOverPanel>();
+    UpgradesPanel* panel = overlay ? overlay->upgradesPanel.get() : nullptr;
+    if (!panel) return false;
+    if (shopWait_ > 0) {
+        --shopWait_;
+        return true;
+    }
+    if (!overlay->IsOpen()) {
+        if (!mayOpenFromMenu || shoppedThisVisit_) return false;
+        // A player shops once the menu has faded in.
+        if (const ScreenTransition* fade = session_.runtime().FindObjectOfType<ScreenTransition>(); fade && !fade->finished())
+            return true;
+        shoppedThisVisit_ = true;
+        // The menu's badge on the upgrades button says whether anything is affordable.
+        PanelMenu* menu = session_.runtime().FindObjectOfType<PanelMenu>();
+        GameObject* badge = menu ? menu->pastille.get() : nullptr;
+        if (!badge || !badge->activeInHierarchy() || !badge->parent()) return false;
+        if (!tapButton(badge->parent()->GetComponent<Button>())) return false;
+        shopWait_ = kFramesToReadTheShop;
+        return true;
+    }
+    if (Upgrade* row = ChooseRow(*panel); row && tapButton(row->buttonNextUpgradePrice.get())) {
+        ++purchasesPressed_;
+        shopWait_ = kFramesBetweenShopTaps;
+        return true;
+    }
+    GameObject* close = overlay->gameObject()->Find("CloseButton");
+    if (close && tapButton(close->GetComponent<Button>())) {
+        // Play is pressed a moment later; a run goes on at once.
+        shopWait_ = mayOpenFromMenu ? kFramesBetweenShopTaps : 0;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::shopDuringRun() {
+    StageOverPanel* overlay = session_.runtime().FindObjectOfType<StageOverPanel>();
+    if (!overlay || !overlay->IsOpen()) return false;
+    // The finger that steered comes off the field before it presses in the shop.
+    if (fingerDown_) {
+        DeviceSystem::Get().input.Fingers().Release(kFinger, {fingerX_, kFingerHeight});
+        fingerDown_ = false;
+        holdFrames_ = 0;
+        return true;
+    }
+    shop(false);
+    return true; // no steering under the shop
+}
+
 void AutoPlayer::pressPlay() {
+    shoppedThisVisit_ = false; // the next menu visit shops again
     // The same path as the menu's Play button.
     if (PanelMenu* menu = session_.runtime().FindObjectOfType<PanelMenu>()) {
         menu->Play();
@@ -131,6 +244,7 @@ void AutoPlayer::BeforeFrame() {
     if (!lc->gameStarted && !lc->runEnded()) {
         if (runSeen_ && !playItself_) return; // --play presses Play once
         if (++framesAtMenu_ >= kFramesBeforePlay) {
+            if (playItself_ && shop(true)) return; // shopping first, a press at a time
             framesAtMenu_ = 0;
             runSeen_ = true;
             pressPlay();
@@ -138,6 +252,7 @@ void AutoPlayer::BeforeFrame() {
         return;
     }
     if (lc->gameStarted) {
+        if (playItself_ && shopDuringRun()) return;
         if (playItself_) steerFinger();
         return;
     }

@@ -3,7 +3,11 @@
 // lifts now and then to release the charged weapon, and moves on from the end
 // of a run to the next one by pressing the continue controls the screens show
 // (collect, then the new ship). A run counts as finished once its scene is
-// left. The headless tests and `--autoplay` use the same one.
+// left. Before each run it shops: it opens the menu's shop when the badge
+// shows something affordable, buys by the policy written at the top of
+// AutoPlayer.cpp's shopping code, and closes the shop; a shop that opens during
+// a run is served the same way. Every press goes through the interface.
+// The headless tests and `--autoplay` use the same one.
 #pragma once
 
 #include "game/core/GameSession.h"
@@ -20,6 +24,8 @@ public:
     int runsFinished() const { return runsFinished_; }
     int victories() const { return victories_; }
     int defeats() const { return defeats_; }
+    // Buy buttons pressed so far.
+    int purchasesPressed() const { return purchasesPressed_; }
 
 private:
     void pressPlay();
@@ -27,6 +33,12 @@ private:
     bool tapContinue();
     static Vec2 centreOf(const UIElement& e);
     void steerFinger();
+    // One step of shopping; false once there is nothing (more) to do in the shop.
+    bool shop(bool mayOpenFromMenu);
+    // A shop that opened during the run: true while it keeps the finger busy.
+    bool shopDuringRun();
+    // Presses a visible, uncovered button like a finger (released next frame).
+    bool tapButton(Button* button);
 
     GameSession& session_;
     bool pressPlay_, playItself_;
@@ -42,6 +54,9 @@ private:
     bool runEndSeen_ = false;
     Ref<LevelController> endedRun_; // the controller of the run that ended; null once its scene is left
     int holdFrames_ = 0;
+    int shopWait_ = 0;              // frames until the next press in the shop
+    bool shoppedThisVisit_ = false; // the shop was visited since the last Play
+    int purchasesPressed_ = 0;
     int runsFinished_ = 0, victories_ = 0, defeats_ = 0;
     Subscription onVictory_, onDefeat_;
 };

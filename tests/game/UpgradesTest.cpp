@@ -196,7 +196,8 @@ TEST_F(UpgradesTest, ALevelBoughtChargesItsPriceSavesAndPushesTheNewValue) {
     EXPECT_EQ(levels().level_Upgrade_BasicShotInterval, 1);
     EXPECT_FLOAT_EQ(player->basicShotInterval, 0.47f);
     EXPECT_EQ(UpgradesShipSaveFile::instance()->shipDatas.at(0)._level_Upgrade_BasicShotInterval, 1);
-    EXPECT_EQ(panel->redraws, redraws + 1);
+    // Redrawn by the manager, and by the panel itself on the bank's purchase event.
+    EXPECT_EQ(panel->redraws, redraws + 2);
 
     Press(UpgradeType::power);
     EXPECT_EQ(money().HowMuchMoneyDoIHave(), 40u);
@@ -207,7 +208,7 @@ TEST_F(UpgradesTest, ALevelBoughtChargesItsPriceSavesAndPushesTheNewValue) {
     Press(UpgradeType::power);
     EXPECT_EQ(money().HowMuchMoneyDoIHave(), 40u);
     EXPECT_EQ(levels().level_Upgrade_Power, 1);
-    EXPECT_EQ(panel->redraws, redraws + 3);
+    EXPECT_EQ(panel->redraws, redraws + 5) << "two purchases drawn twice each, the refusal once";
 
     // The level cap lets a level equal to the maximum be bought; above it the press does nothing at all.
     money().AddMoneyToGeneral(1000000);
@@ -284,7 +285,8 @@ TEST_F(UpgradesTest, AFreeEvolutionChargesNothing) {
     manager->UpdateNewShip();
     EXPECT_EQ(levels().level_Upgrade_Ship, 2);
     EXPECT_EQ(player->currentShip->shipName, "Ship 2");
-    EXPECT_EQ(panel->redraws, redraws + 1);
+    // Redrawn by the manager, and by the panel itself when the player changes ship.
+    EXPECT_EQ(panel->redraws, redraws + 2);
     EXPECT_EQ(money().HowMuchMoneyDoIHave(), 0u);
     // Ship 2 carries a black hole: a duration level is pushed at once.
     money().AddMoneyToGeneral(400000);
