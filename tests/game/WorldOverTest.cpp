@@ -9,6 +9,7 @@
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
+#include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/core/PanelMenu.h"
@@ -126,6 +127,23 @@ TEST_F(WorldOverTest, TheLastStageWonShowsTheWorldOverPanelAndItsContinueLeadsIn
         EXPECT_EQ(d._level_Upgrade_Ship, 0) << "no ship of the old world is kept";
     EXPECT_EQ(Text("/Canvas/Menu/StageCard/World"), "World 2");
     EXPECT_EQ(worldOvers, 1);
+}
+
+TEST_F(WorldOverTest, InTheBuyShipModeThePanelFollowsTheRewardItself) {
+    InGameSettings::Instance()->buyShipMode = true;
+    rt().FindObjectOfType<PanelMenu>()->Play();
+    session->Frame();
+    Money::instance()->AddMoneyDuringGame(50);
+    Ref<LevelController> run = LevelController::instance();
+    run->TriggerVictory();
+    RunSeconds(2.3f);
+    Tap("/RewardCanvas/CollectMoney/NextStage/ContinueButton");
+    RunSeconds(3);
+    ASSERT_TRUE(Shown("/Canvas/WorldOver"));
+    EXPECT_FALSE(Shown("/RewardCanvas/CollectMoney")) << "the reward made way: it would cover the panel";
+    Tap("/Canvas/WorldOver/ContinueButton");
+    EXPECT_FALSE(run);
+    EXPECT_EQ(Loading::instance()->currentWorld, 2);
 }
 
 TEST_F(WorldOverTest, AnEarlierStageGoesStraightOnWithoutThePanel) {
