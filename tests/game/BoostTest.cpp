@@ -117,7 +117,7 @@ struct Kind {
 
 TEST_F(BoostTest, TheEightiethKillStartsTheComingKindForItsSecondsAndTheCountStartsOver) {
     const Kind kinds[] = {
-        {RandomBoostType::BoosterCoins, 10.0f, 5, "COINS x10", "icon_coin", "sound_MoneyBonus"},
+        {RandomBoostType::BoosterCoins, 10.0f, 5, "COINS x10", "coin", "sound_MoneyBonus"},
         {RandomBoostType::BoosterPower, 2.0f, 6, "POWER x2", "icon_power", "sound_spawnItemFromSpawner"},
     };
     for (const Kind& k : kinds) {
