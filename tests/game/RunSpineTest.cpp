@@ -190,11 +190,11 @@ TEST_F(SpineTest, LaunchCasesOfTheProgressFile) {
     }
     // both files present: the current one wins and the old one is left alone
     session.reset();
-    WriteProgress(dir / "save_02.dat", 2, 3);
+    WriteProgress(dir / "save_02.dat", 3, 2); // world 3 plays container 1, which has a stage 2
     WriteProgress(dir / "player_data.dat", 5, 5);
     Launch();
-    EXPECT_EQ(progress().currentWorld, 2);
-    EXPECT_EQ(progress().currentStage, 3);
+    EXPECT_EQ(progress().currentWorld, 3);
+    EXPECT_EQ(progress().currentStage, 2);
     EXPECT_TRUE(std::filesystem::exists(dir / "player_data.dat"));
     progress().currentWorld = 7;
     EXPECT_EQ(progress().GetWorldIndexToInstanciate(), 0);
