@@ -6,16 +6,19 @@
 #include <cstdio>
 #include <thread>
 
+#include "game/capture/CaptureMode.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "game/economy/ChooseLevel.h"
 #include "platform/audio/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SystemCursor.h"
 #include "platform/nrbf/FileIo.h"
 #include "platform/render/Render.h"
 
@@ -90,6 +93,13 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     AddGameClips(*devices.audio);
     devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
     devices.input.SetScreenMapper([&window](Vec2 p) { return window.WindowToScreen(p.x, p.y); });
+    // The capture mode's hand pictures become the window's mouse cursor.
+    SystemCursor::SetBackend([&window, &graphics](const SystemCursor::Request& r) {
+        std::string why;
+        if (r.sprite.empty()) window.ResetCursor();
+        else if (!window.SetCursor(graphics.atlas(), graphics.atlas().Find(r.sprite), r.hotSpot, &why))
+            Log::Notice("Cursor picture " + r.sprite + " not shown: " + why);
+    });
     {
         int w = 0, h = 0;
         SDL_GetWindowSize(window.sdlWindow(), &w, &h);
@@ -162,6 +172,8 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     }
     // The scene's sound sources go before the device they play on.
     rt.Shutdown();
+    SystemCursor::SetBackend(nullptr);
+    window.ResetCursor();
     devices.audio = std::make_unique<NullAudio>();
     return 0;
 }
@@ -173,6 +185,11 @@ int RunGame(const Options& o) {
     SessionConfig config;
     config.seed = o.seed;
     config.dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : std::filesystem::path(o.dataDir);
+    // Capture mode loads its prepared ships into the upgrade file: it keeps
+    // its own saves, away from the player's, unless a folder is named.
+    if (o.capture && o.dataDir.empty()) config.dataDir /= "capture";
+    DebugOnly::allowed = o.debug;
+    CaptureMode::requested = o.capture;
     config.forceLog = o.log;
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "numberfall: --screenshot needs the window; leave out --headless\n");

@@ -21,6 +21,10 @@ const char* Usage() {
            "  --renderer NAME     SDL render driver to use (opengl, opengles2, software, ...)\n"
            "  --play              press Play as soon as the menu is up\n"
            "  --autoplay          the game plays itself, run after run (a demo)\n"
+           "  --debug             show the debug level chooser on the menu (stage, ship, upgrades,\n"
+           "                      coins, reset of every save but the gems)\n"
+           "  --capture           video capture mode: regular waves, fingertip picture, hidden gauge,\n"
+           "                      prepared ships; saves in the capture folder unless --data-dir is given\n"
            "  --log               keep the diagnostic log on\n"
            "  --help              show this help\n";
 }
@@ -78,6 +82,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--log") o.log = true;
         else if (a == "--play") o.play = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--debug") o.debug = true;
+        else if (a == "--capture") o.capture = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (i == 1 && a == "save") {
             for (; i < argc; ++i) o.command.emplace_back(argv[i]);

@@ -19,6 +19,8 @@ struct Options {
     bool log = false;
     bool play = false;                   // press Play as soon as the menu is up
     bool autoplay = false;               // the game plays itself
+    bool debug = false;                  // the debug level chooser on the menu
+    bool capture = false;                // video capture mode
     bool help = false;
     // `numberfall save show FILE`
     std::vector<std::string> command;

@@ -18,6 +18,8 @@ void RegisterAllComponents() {
     RegisterFxComponents();
     RegisterSoundComponents();
     RegisterRewardComponents();
+    RegisterChooserComponents();
+    RegisterCaptureComponents();
 }
 
 } // namespace nf

@@ -19,5 +19,7 @@ void RegisterWeaponComponents();
 void RegisterFxComponents();
 void RegisterSoundComponents();
 void RegisterRewardComponents();
+void RegisterChooserComponents();
+void RegisterCaptureComponents();
 
 } // namespace nf
