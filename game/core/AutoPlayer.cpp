@@ -26,7 +26,7 @@ constexpr float kFingerHeight = 190; // screen pixels: under the ship, above the
 constexpr int kFramesBeforePlay = 30;
 constexpr int kFramesAfterRun = 150;
 constexpr int kFramesBetweenTaps = 30; // the next control (the new ship) comes up after the coins flew
-constexpr int kFramesBetweenShopTaps = 40; // a hand's pace in the shop, which a watcher can follow
+constexpr int kFramesBetweenShopTaps = 24; // a brisk hand in the shop, still easy to follow
 constexpr int kFramesToReadTheShop = 60;   // a look at the prices before the first press
 } // namespace
 

@@ -274,4 +274,19 @@ TEST_F(UpgradesPanelTest, SwitchingToAShipWithAnotherWeaponShowsItsRowsAgain) {
     EXPECT_FALSE(Shown(Row(T::power)));
 }
 
+TEST_F(UpgradesPanelTest, TheUnlockHandlerTakesCoinsOnlyForWhatItSells) {
+    Launch({1, 0, true, 300});
+    OpenFromMenu();
+    panel().OnPressUnlockUpgrade("interval");
+    EXPECT_EQ(BankOnDisk(), 300u) << "the charge time has no unlock of its own to sell";
+    EXPECT_TRUE(Row(T::interval).upgradeIsUnlocked);
+    panel().OnPressUpgrade("notAnUpgrade");
+    EXPECT_EQ(BankOnDisk(), 300u);
+    panel().OnPressUnlockUpgrade("unlockAutofire");
+    EXPECT_EQ(BankOnDisk(), 0u);
+    EXPECT_TRUE(levels().unlock_AutoRocket);
+    EXPECT_TRUE(player().isRocketAutofireUnlocked);
+    EXPECT_FALSE(Shown(Row(T::unlockAutofire)));
+}
+
 } // namespace
