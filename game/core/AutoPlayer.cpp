@@ -44,9 +44,11 @@ AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
 //      it multiplies the damage a hundredfold, and whatever is bought for the
 //      old ship is left behind with it.
 //   2. The charged weapon, as soon as it is affordable: the biggest single step.
-//   3. Otherwise the cheapest affordable row (the higher row on a tie); while the
-//      weapon is still locked, only what leaves enough in the bank for it, so
-//      cheap fire-rate levels never keep it out of reach.
+//   3. Otherwise the cheapest affordable row (the higher row on a tie). While the
+//      weapon is locked but within reach (the bank covers half its price or
+//      more), only what leaves enough in the bank for it, so cheap fire-rate
+//      levels never keep it out of reach; a weapon far out of reach is not
+//      saved for.
 // Rows are read off the panel as drawn (shown, affordable, the price shown), so
 // the policy sees exactly what a player sees. Nothing random: the same bank and
 // levels make the same purchases.
@@ -68,7 +70,8 @@ Upgrade* ChooseRow(const UpgradesPanel& panel) {
     const MoneySaveFile* file = MoneySaveFile::instance();
     const std::uint64_t bank = file ? file->moneyGeneral : 0;
     std::uint64_t reserve = 0;
-    if (const Upgrade* weapon = panel.GetUpgrade(UpgradeType::unlock); weapon && weapon->gameObject()->activeInHierarchy())
+    if (const Upgrade* weapon = panel.GetUpgrade(UpgradeType::unlock);
+        weapon && weapon->gameObject()->activeInHierarchy() && bank >= weapon->shownPrice / 2)
         reserve = weapon->shownPrice;
     Upgrade* cheapest = nullptr;
     for (const auto& ref : panel.AllUpgrades) {

@@ -33,8 +33,8 @@ struct AutoShopTest : test::ShopScene {
     }
 };
 
-TEST_F(AutoShopTest, ItSavesForTheWeaponThenBuysTheCheapestUntilNothingIsAffordable) {
-    // 39 coins: the weapon (40) is out of reach, and a fire-rate level (10) would push it further away.
+TEST_F(AutoShopTest, ItSavesForAWeaponWithinReachThenBuysTheCheapestUntilNothingIsAffordable) {
+    // 39 coins: the weapon (40) is almost affordable, and a fire-rate level (10) would push it away.
     Launch({1, 0, false, 39});
     {
         AutoPlayer player(*session, true, true);
@@ -42,6 +42,15 @@ TEST_F(AutoShopTest, ItSavesForTheWeaponThenBuysTheCheapestUntilNothingIsAfforda
         EXPECT_TRUE(bought.empty());
         EXPECT_EQ(player.purchasesPressed(), 0);
         EXPECT_EQ(Money::instance()->HowMuchMoneyDoIHave(), 39u);
+    }
+    // 15 coins: the weapon is far out of reach (less than half its price), so nothing is saved for it.
+    Launch({1, 0, false, 15});
+    bought.clear();
+    {
+        AutoPlayer player(*session, true, true);
+        ASSERT_GE(PlayUntilTheRunStarts(player), 0);
+        EXPECT_EQ(bought, std::vector<UpgradeType>({UpgradeType::basicShotInterval}));
+        EXPECT_EQ(Money::instance()->HowMuchMoneyDoIHave(), 5u);
     }
     // 75 coins: the weapon (40), then the cheapest each time: fire rate 10 and 11, then 12 beats the charge
     // time's 15 and leaves 2, which buys nothing.
