@@ -53,7 +53,16 @@ void DebugOnly::OnEnable() {
 
 // ------------------------------------------------------------ ChooseLevel
 
+void ChooseLevel::Awake() { ApplyStartWave(); }
+
 void ChooseLevel::Start() { UpdateText(); }
+
+void ChooseLevel::ApplyStartWave() {
+    InGameSettings* settings = InGameSettings::Instance();
+    if (!settings) return;
+    settings->cheatStartWave = startWave > 0;
+    settings->cheatStartWaveIndex = startWave;
+}
 
 void ChooseLevel::UpdateText() {
     if (Loading* progress = Loading::instance()) {
@@ -69,6 +78,7 @@ void ChooseLevel::UpdateText() {
         Write(shipText, Shown(l->level_Upgrade_Ship));
     }
     if (MoneySaveFile* file = MoneySaveFile::instance()) Write(moneyText, std::to_string(file->moneyGeneral));
+    Write(textWave, Shown(startWave));
 }
 
 void ChooseLevel::StepLevel(int UpgradesSaveFiles::*field, int UpgradeLimits::*cap, const Ref<UIText>& label,
@@ -175,6 +185,23 @@ void ChooseLevel::UpdateWorld(int number) {
     Write(textWorld, std::to_string(progress->currentWorld));
     Write(textStage, std::to_string(progress->currentStage));
     progress->SaveData();
+}
+
+int ChooseLevel::WavesOfStage() const {
+    const WorldBuilder* builder = worldBuilder.get();
+    Loading* progress = Loading::instance();
+    const int last = LastStage();
+    if (!builder || !progress || progress->currentStage < 1 || progress->currentStage > last) return 0;
+    const auto& stages =
+        builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(progress->currentWorld))].worldStages;
+    const auto& stage = stages[static_cast<std::size_t>(progress->currentStage)];
+    return stage ? static_cast<int>(stage->waveConfigs.size()) : 0;
+}
+
+void ChooseLevel::UpdateStartWave(int number) {
+    startWave = Stepped(startWave, number, std::max(0, WavesOfStage() - 1));
+    ApplyStartWave();
+    Write(textWave, Shown(startWave));
 }
 
 void ChooseLevel::DeleteAllSaves() {

@@ -50,10 +50,17 @@ public:
     Ref<UIText> shipText;
     bool unlockShipAccordingToStage = false;
     Ref<WorldBuilder> worldBuilder;
+    Ref<UIText> textWave; // the wave runs start at, shown from 1
+
+    // The wave the runs of this launch start at (0: the first). No save file
+    // has a place for it, so it lasts until the game is closed.
+    static inline int startWave = 0;
 
     static constexpr int kMaxLevel = 100000;
     static constexpr int kMaxWorld = 1000;
 
+    // Hands the chosen start wave to this scene's settings.
+    void Awake() override;
     void Start() override;
     void UpdateText();
     void UpdateBasicShotUpgradeLevel(int number);
@@ -68,6 +75,8 @@ public:
     void UpdateShipAccordingToStage(int newIndexShip);
     void UpdateStage(int number);
     void UpdateWorld(int number);
+    // Steps the start wave within the current stage's waves.
+    void UpdateStartWave(int number);
     // Deletes the money, upgrade, ship list and progress files (gems stay).
     // The progress keeper outlives scene loads, so it starts again at world 1,
     // stage 1 with a fresh file at once; the others make theirs afresh when
@@ -80,6 +89,9 @@ private:
     int LastStage() const;
     // The ships of the current world's fleet (1 without the catalogue).
     static int FleetSize();
+    // The number of waves of the current stage (0 without the world catalogue).
+    int WavesOfStage() const;
+    static void ApplyStartWave();
 };
 
 // The hidden button that opens the chooser after `nOfClicks` presses.

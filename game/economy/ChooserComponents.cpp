@@ -21,6 +21,7 @@ void RegisterChooserComponents() {
         r.ref("shipText", c.shipText);
         r.get("unlockShipAccordingToStage", c.unlockShipAccordingToStage);
         r.ref("worldBuilder", c.worldBuilder);
+        r.ref("textWave", c.textWave);
     });
     PrefabLoader::Register<CheatButton>("CheatButton", [](CheatButton& b, FieldReader& r) {
         r.ref("canvasGroup", b.canvasGroup);
@@ -41,6 +42,7 @@ void RegisterChooserComponents() {
     const std::pair<const char*, Step> steps[] = {
         {"UpdateWorld", &ChooseLevel::UpdateWorld},
         {"UpdateStage", &ChooseLevel::UpdateStage},
+        {"UpdateStartWave", &ChooseLevel::UpdateStartWave},
         {"UpdateShip", &ChooseLevel::UpdateShip},
         {"UpdateBasicShotUpgradeLevel", &ChooseLevel::UpdateBasicShotUpgradeLevel},
         {"UpdateRocketUpgradeLevel", &ChooseLevel::UpdateRocketUpgradeLevel},
