@@ -1,5 +1,6 @@
 #include "game/core/Loading.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "game/core/WorldBuilder.h"
@@ -28,18 +29,15 @@ std::string PathOf(const std::string& saveName) { return DataFolder::File(saveNa
 // of a container is never played). Without the world catalogue in the scene
 // only the lower bound of the stage can be checked.
 std::string ImpossibleProgress(const PlayerData& data, bool checkStage) {
-    const std::string holds =
-        "it holds world " + std::to_string(data.currentWorld) + ", stage " + std::to_string(data.currentStage);
-    if (data.currentWorld < 1) return holds + ": worlds start at 1";
-    if (!checkStage) return "";
-    if (data.currentStage < 1) return holds + ": stages start at 1";
+    std::string why = nrbf::OutOfRange("currentWorld", data.currentWorld, 1, INT_MAX);
+    if (!why.empty() || !checkStage) return why;
+    int last = INT_MAX;
     const WorldBuilder* builder = rt().FindObjectOfType<WorldBuilder>();
-    if (!builder || builder->worldContainers.size() < 2) return "";
-    const auto& stages =
-        builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(data.currentWorld))].worldStages;
-    const int last = static_cast<int>(stages.size()) - 1;
-    if (data.currentStage > last) return holds + ": that world has " + std::to_string(last < 0 ? 0 : last) + " stages";
-    return "";
+    if (builder && builder->worldContainers.size() >= 2)
+        last = static_cast<int>(
+                   builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(data.currentWorld))]
+                       .worldStages.size()) - 1;
+    return nrbf::OutOfRange("currentStage", data.currentStage, 1, last);
 }
 } // namespace
 
@@ -108,25 +106,8 @@ void Loading::LoadRecord(const std::string& saveName, bool checkStage) {
     // one that reads cleanly but holds progress no play reaches: a world below 1
     // would pick a ship fleet below 0, and a stage the world lacks sends no
     // waves, so its run would never end.
-    nrbf::RecordAccess access;
-    access.startFresh = [&] { data = PlayerData{1, 1}; };
-    access.encode = [&] { return nrbf::Encode(data); };
-    access.decode = [&](std::span<const uint8_t> bytes) {
-        PlayerData read;
-        nrbf::ReadResult r = nrbf::Decode(bytes, read);
-        if (!r.ok) return r;
-        const std::string impossible = ImpossibleProgress(read, checkStage);
-        if (!impossible.empty()) {
-            Log::Notice("Progress in " + saveName + " cannot be played (" + impossible + "); starting at world 1, stage 1");
-            r.ok = false;
-            r.offset = 0;
-            r.error = impossible;
-            return r;
-        }
-        data = read;
-        return r;
-    };
-    nrbf::LoadOrCreateRecord(PathOf(saveName), access, Options());
+    nrbf::LoadOrCreate<PlayerData>(PathOf(saveName), data, [] { return PlayerData{1, 1}; }, Options(),
+                                   [checkStage](const PlayerData& d) { return ImpossibleProgress(d, checkStage); });
     currentStage = data.currentStage;
     currentWorld = data.currentWorld;
 }
