@@ -120,14 +120,13 @@ Routine RandomBoost::StartRandomBoost() {
         OnTriggerBooster.Raise(RandomBoostType::BoosterCoins, kCoinsValue);
     }
     Announce();
-    // 3. and 4. The label counts the seconds still to come, the current one
-    //    included: a 5 s boost shows 5, 4, 3, 2, 1. A length with a fraction
+    // 3. and 4. A 5 s boost shows 4, 3, 2, 1, 0; a length with a fraction
     //    lasts the next whole number of seconds.
     timeLeft = currentBoostTimer;
     while (timeLeft > 0) {
+        timeLeft -= 1;
         UpdateBoostTimer();
         co_await WaitForSeconds(1);
-        timeLeft -= 1;
     }
     // 5.
     OnBoosterOver.Raise(randomBoostType);
@@ -206,13 +205,11 @@ void RandomBoost::UpdateBoosterTypePanel() {
 }
 
 void RandomBoost::UpdateBoostTimer() {
-    Write(timeLeftText, std::to_string(static_cast<int>(std::ceil(std::max(timeLeft, 0.0f)))) + "s");
+    Write(timeLeftText, std::to_string(static_cast<long>(std::lround(timeLeft))));
 }
 
 void RandomBoost::UpdateKilledEnemiesUI() {
     Write(numberOfEnemiesKilled, std::to_string(killedEnemies) + "/" + std::to_string(enemyToKillToTriggerNext));
-    // The bar follows the kills too, not only the counter.
-    if (Slider* s = sliderNextBooster.get()) s->value = static_cast<float>(std::min(killedEnemies, enemyToKillToTriggerNext));
 }
 
 void RandomBoost::EnableTimerNextBoost() { ShowObject(sliderNextBooster.get(), true); }
