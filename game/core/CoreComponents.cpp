@@ -1,6 +1,7 @@
 // Data-file names and fields of the run spine's components.
 #include "game/core/GameManager.h"
 #include "game/core/InGameResources.h"
+#include "game/enemies/Wave.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
@@ -96,6 +97,11 @@ void FillWorlds(WorldBuilder& w, FieldReader& r) {
             sr.records<WaveSpawnerConfig>("waveConfigs", s.waveConfigs, [](WaveSpawnerConfig& c, FieldReader& wr) {
                 wr.get("spawnerType", c.spawnerType);
                 wr.get("timeBeforeNextWave", c.timeBeforeNextWave);
+            });
+            sr.records<StagePathWave>("pathWaves", s.pathWaves, [](StagePathWave& p, FieldReader& pr) {
+                pr.ref("wave", p.wave);
+                pr.get("enemiesHealth", p.enemiesHealth);
+                if (p.enemiesHealth < 0) pr.fail("enemiesHealth", "must be 0 (the template's) or more");
             });
         });
         for (auto& s : stages) wc.worldStages.push_back(std::make_shared<StageSpawnerSO>(std::move(s)));

@@ -6,6 +6,8 @@
 #include "game/core/Stage.h"
 #include "game/core/LevelController.h"
 #include "game/core/WorldBuilder.h"
+#include "game/data/Catalog.h"
+#include "game/enemies/Wave.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -35,7 +37,16 @@ void World::BuildWorld(int _world, int _stage, WorldBuilder* worldBuilder) {
         if (currentStage >= 0 && currentStage < static_cast<int>(stages.size()))
             asset = stages[static_cast<std::size_t>(currentStage)];
     }
-    if (asset) StartCoroutine(stage->StartSpawnerStage(asset, this));
+    if (asset) {
+        // The stage's own path waves join the template's before the run starts them.
+        for (const StagePathWave& entry : asset->pathWaves) {
+            Wave* wave = rt().Instantiate(entry.wave.get(), stage->gameObject());
+            if (!wave) continue;
+            if (entry.enemiesHealth > 0) wave->enemiesHealth = entry.enemiesHealth;
+            stage->AddWave(wave);
+        }
+        StartCoroutine(stage->StartSpawnerStage(asset, this));
+    }
     else
         Log::Write("World container " + std::to_string(currentWorldNumber) + " has no stage " +
                    std::to_string(currentStage) + ": no wave is sent");

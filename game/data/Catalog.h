@@ -3,6 +3,7 @@
 // Filled from the data files under assets/ and never changed during play.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Bullet_BasicShot;
 class Bullet_Rocket;
 class Bullet_BlackHole;
 class Bullet_Boomerang;
+class Wave;
 class Bullet_Homing_Missile;
 
 struct SpawnerPrefab {
@@ -30,10 +32,18 @@ struct WaveSpawnerConfig {
     float timeBeforeNextWave = 0; // seconds added after this wave before the next one
 };
 
+// A path wave a stage plays beside its spawner waves. The wave templates carry
+// one health; a stage gives its clones the health that fits its own multiplier.
+struct StagePathWave {
+    Ref<Wave> wave;
+    std::int64_t enemiesHealth = 0; // 0: the template's own
+};
+
 struct StageSpawnerSO {
     int levelStart = 0;               // not read
     int incrementationWaveLevel = 0;  // not read
     std::vector<WaveSpawnerConfig> waveConfigs;
+    std::vector<StagePathWave> pathWaves; // added to the stage's own list when it is built
 };
 
 struct WorldContainer {
