@@ -64,9 +64,11 @@ void RegisterCaptureComponents() {
         {"Pierce", &Panel_Upgrade_Buttons_Video::Pierce},
         {"PierceTemp", &Panel_Upgrade_Buttons_Video::PierceTemp},
     };
-    for (const auto& [name, op] : controls)
-        PrefabLoader::RegisterAction<Panel_Upgrade_Buttons_Video>("Panel_Upgrade_Buttons_Video", name,
+    for (const auto& control : controls) {
+        const Op op = control.second;
+        PrefabLoader::RegisterAction<Panel_Upgrade_Buttons_Video>("Panel_Upgrade_Buttons_Video", control.first,
                                                                   [op](Panel_Upgrade_Buttons_Video& p) { (p.*op)(); });
+    }
     PrefabLoader::RegisterAction<TapSpaceToPause>("TapSpaceToPause", "TogglePause", [](TapSpaceToPause& t) { t.TogglePause(); });
     PrefabLoader::RegisterAction<TapSpaceToPause>("TapSpaceToPause", "ToggleSlomo", [](TapSpaceToPause& t) { t.ToggleSlomo(); });
 }

@@ -50,9 +50,10 @@ void RegisterChooserComponents() {
         {"UpdateDurationUpgradeLevel", &ChooseLevel::UpdateDurationUpgradeLevel},
         {"UpdateDistanceUpgradeLevel", &ChooseLevel::UpdateDistanceUpgradeLevel},
     };
-    for (const auto& [name, op] : steps) {
+    for (const auto& entry : steps) {
+        const Step op = entry.second;
         for (int step : {-1, 1}) {
-            const std::string action = std::string(name) + (step < 0 ? "(-1)" : "(+1)");
+            const std::string action = std::string(entry.first) + (step < 0 ? "(-1)" : "(+1)");
             PrefabLoader::RegisterAction<ChooseLevel>("ChooseLevel", action,
                                                       [op, step](ChooseLevel& c) { (c.*op)(step); });
         }
