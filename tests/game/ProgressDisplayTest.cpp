@@ -14,6 +14,7 @@
 #include "game/core/Loading.h"
 #include "game/core/PanelMenu.h"
 #include "game/core/Stage.h"
+#include "game/core/WorldBuilder.h"
 #include "game/data/SaveRecords.h"
 #include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy.h"
@@ -94,7 +95,9 @@ TEST_F(ProgressDisplayTest, OverARealStageTheCounterFollowsEachWaveTwoSecondsLat
         },
         60 * 60 * 6);
     ASSERT_TRUE(run && run->runEnded()) << "the stage ended";
-    ASSERT_EQ(sent.size(), 8u) << "stage 1 of world 1 sends eight waves, the boss last";
+    const std::size_t waves =
+        rt().FindObjectOfType<WorldBuilder>()->worldContainers[1].worldStages[1]->waveConfigs.size();
+    ASSERT_EQ(sent.size(), waves) << "every wave of stage 1 was sent, the boss last";
 
     // Each wave sent shows as "Wave i/8" two seconds later (waves overlap, so
     // the texts follow one another in order).
@@ -104,7 +107,7 @@ TEST_F(ProgressDisplayTest, OverARealStageTheCounterFollowsEachWaveTwoSecondsLat
         EXPECT_EQ(changes[k].text, "Wave " + std::to_string(sent[k].wave + 1) + "/" + std::to_string(sent[k].total));
         EXPECT_NEAR(changes[k].at - sent[k].at, 2.0, 1.5 / 60);
     }
-    EXPECT_EQ(changes.front().text, "Wave 1/8");
+    EXPECT_EQ(changes.front().text, "Wave 1/" + std::to_string(waves));
 
     // The banner comes up with the boss, not with the waves before it.
     ASSERT_GE(bossAt, 0);
