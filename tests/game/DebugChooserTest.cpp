@@ -11,6 +11,7 @@
 #include "game/core/Loading.h"
 #include "game/core/PanelMenu.h"
 #include "game/core/Stage.h"
+#include "game/core/WorldBuilder.h"
 #include "game/data/SaveRecords.h"
 #include "game/economy/ChooseLevel.h"
 #include "game/economy/UpgradeLimits.h"
@@ -234,11 +235,14 @@ TEST_F(DebugChooserTest, CoinsAreAddedByTheStageMultiplierAndZeroed) {
 }
 
 TEST_F(DebugChooserTest, RunsStartAtTheChosenWave) {
+    const std::size_t waves = rt().FindObjectOfType<WorldBuilder>()->worldContainers[1].worldStages[1]->waveConfigs.size();
     Press("Wave", true, 3);
     EXPECT_EQ(Value("Wave"), "4");
-    Press("Wave", true, 20);
-    EXPECT_EQ(Value("Wave"), "8") << "stage 1 has eight waves";
-    Press("Wave", false, 4);
+    chooser().UpdateStartWave(100);
+    EXPECT_EQ(Value("Wave"), std::to_string(waves)) << "the last wave of stage 1 at most";
+    chooser().UpdateStartWave(-100);
+    EXPECT_EQ(Value("Wave"), "1");
+    Press("Wave", true, 3);
     // The choice holds over a scene load, and the run starts there.
     TapAndReload(Part("Buttons/Replay"));
     EXPECT_EQ(Value("Wave"), "4");
