@@ -36,6 +36,10 @@ AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
     onDefeat_ = LevelController::OnDefeat.Add([this] { ++defeats_; });
 }
 
+AutoPlayer::~AutoPlayer() {
+    if (fingerDown_ || tapRelease_) DeviceSystem::Get().input.Fingers().Release(kFinger);
+}
+
 // ------------------------------------------------------------ shopping
 //
 // The shopping policy, one purchase per press, repeated while anything is

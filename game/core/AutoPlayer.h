@@ -19,6 +19,10 @@ namespace nf {
 class AutoPlayer {
 public:
     AutoPlayer(GameSession& session, bool pressPlay, bool playItself);
+    // Lifts the script's finger: a press left down would swallow the next player's first tap.
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
     // Feeds this frame's finger into the input, before the frame runs.
     void BeforeFrame();
     int runsFinished() const { return runsFinished_; }
