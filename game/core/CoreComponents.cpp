@@ -102,6 +102,7 @@ void FillWorlds(WorldBuilder& w, FieldReader& r) {
                 pr.ref("wave", p.wave);
                 pr.get("enemiesHealth", p.enemiesHealth);
                 if (p.enemiesHealth < 0) pr.fail("enemiesHealth", "must be 0 (the template's) or more");
+                pr.get("spawnTime", p.spawnTime);
             });
         });
         for (auto& s : stages) wc.worldStages.push_back(std::make_shared<StageSpawnerSO>(std::move(s)));

@@ -43,6 +43,7 @@ void World::BuildWorld(int _world, int _stage, WorldBuilder* worldBuilder) {
             Wave* wave = rt().Instantiate(entry.wave.get(), stage->gameObject());
             if (!wave) continue;
             if (entry.enemiesHealth > 0) wave->enemiesHealth = entry.enemiesHealth;
+            if (entry.spawnTime >= 0) wave->spawnTime = entry.spawnTime;
             stage->AddWave(wave);
         }
         StartCoroutine(stage->StartSpawnerStage(asset, this));

@@ -37,6 +37,7 @@ struct WaveSpawnerConfig {
 struct StagePathWave {
     Ref<Wave> wave;
     std::int64_t enemiesHealth = 0; // 0: the template's own
+    float spawnTime = -1;           // seconds into the run of its first clone; below 0: the template's
 };
 
 struct StageSpawnerSO {
