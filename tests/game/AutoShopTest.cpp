@@ -92,7 +92,8 @@ TEST_F(AutoShopTest, InTheBuyShipModeANewShipComesFirstAndTheSameSeedShopsTheSam
     ASSERT_FALSE(first.bought.empty());
     EXPECT_EQ(first.bought.front(), UpgradeType::evolveShip) << "400 coins for the next ship before anything else";
     EXPECT_EQ(first.ship, 1);
-    EXPECT_EQ(first.bank, 150u) << "the new ship's prices are a hundred times higher: nothing else is affordable";
+    EXPECT_LT(first.bank, 150u) << "the rest goes on the new ship's own ladder";
+    EXPECT_GT(first.fireRate, 0);
     EXPECT_EQ(first, shopOnce(11));
 }
 

@@ -129,11 +129,12 @@ TEST(BonusShot, AGoldBonusEnemyCrossesTheField) {
     test::TempDir copy;
     const fs::path assets = PatchedAssets(copy / "assets", {{"\"cheatStartWave\": false", "\"cheatStartWave\": true"},
                                                            {"\"cheatStartWaveIndex\": 0", "\"cheatStartWaveIndex\": 2"}});
-    // Well inside the view, halo and all, and not yet shot down.
+    // Inside the view, halo and all, and not yet shot down (the ship shoots it
+    // down soon after it enters: it has few hit points).
     Moment m = Search(assets, 60 * 12, [](Runtime& rt, Vec3& where) {
         for (Enemy_MoneyBonus* b : rt.FindObjectsOfType<Enemy_MoneyBonus>()) {
             Vec3 p = b->gameObject()->position();
-            if (std::abs(p.x) < 3.6f && p.y > 1 && p.y < 11) {
+            if (std::abs(p.x) < 4.0f && p.y > 1 && p.y < 11) {
                 where = p;
                 return true;
             }

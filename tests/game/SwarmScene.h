@@ -34,6 +34,9 @@ struct SwarmScene : ::testing::Test {
         session = std::make_unique<GameSession>(c);
         session->Frame();
         LevelController::instance()->gameStarted = true; // movement on, no stage
+        // The worked cases are written for a full difficulty cursor, whatever the
+        // shipped content tunes it to.
+        settings().lerpMaxCursorForSpawners = 1;
     }
     void TearDown() override {
         session.reset();
