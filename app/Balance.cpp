@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "game/core/AutoPlayer.h"
@@ -254,15 +255,28 @@ std::string Abbrev(double v) {
 }
 
 // Bands a stage must keep: won within three tries on 9 seeds in 10, a boss
-// fight of at most 25 s, and a bank that never runs far ahead of the prices.
+// fight of 10 to 25 s, and a bank that shopping can spend (at most half of it
+// left over).
 void WriteSummary(const BalanceOptions& o, const std::vector<StageRow>& all) {
     std::map<std::pair<int, int>, std::vector<StageRow>> byStage;
-    for (const auto& r : all) byStage[{r.world, r.stage}].push_back(r);
+    // The share of the bank that shopping left unspent before each stage: the
+    // bank it met is what the stage before banked (a world starts from nothing).
+    std::map<std::pair<int, int>, std::vector<double>> keptShare;
+    std::map<std::tuple<long, int, int>, const StageRow*> bySeed;
+    for (const auto& r : all) {
+        byStage[{r.world, r.stage}].push_back(r);
+        bySeed[{r.seed, r.world, r.stage}] = &r;
+    }
+    for (const auto& r : all) {
+        auto prev = bySeed.find({r.seed, r.world, r.stage - 1});
+        if (prev == bySeed.end() || prev->second->bankAtEnd == 0) continue;
+        keptShare[{r.world, r.stage}].push_back(100.0 * double(r.bankAfterShopping) / double(prev->second->bankAtEnd));
+    }
     std::ofstream md(o.out / "balance.md");
     md << "# Balance report\n\nWorlds " << o.firstWorld << " to " << o.lastWorld << ", seeds 1 to " << o.seeds
        << ". Times are game seconds; a cell gives the median and, in brackets, the range.\n\n";
     md << "| stage | seeds | won in 3 tries | median tries | stage time | boss time | coins earned | bank at end | "
-          "upgrades | flags |\n|---|---|---|---|---|---|---|---|---|---|\n";
+          "upgrades | % of the bank kept | flags |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [key, rows] : byStage) {
         std::vector<double> tries, stageT, bossT, coins, bankEnd, ups;
         int within3 = 0;
@@ -290,10 +304,14 @@ void WriteSummary(const BalanceOptions& o, const std::vector<StageRow>& all) {
         std::string flags;
         if (within3 * 10 < int(rows.size()) * 9) flags += "win rate ";
         if (!bossT.empty() && *std::max_element(bossT.begin(), bossT.end()) > 25) flags += "boss>25s ";
+        if (!bossT.empty() && *std::min_element(bossT.begin(), bossT.end()) < 10) flags += "boss<10s ";
+        const std::vector<double>& kept = keptShare[key];
+        // Coins that shopping leaves in the bank are coins the player could not use.
+        if (!kept.empty() && Median(kept) > 50) flags += "bank unspent ";
         md << "| " << key.first << "." << key.second << " | " << rows.size() << " | " << within3 << " | "
            << Median(tries) << " | " << range(stageT, false) << " | " << range(bossT, false) << " | "
            << range(coins, true) << " | " << range(bankEnd, true) << " | " << range(ups, false) << " | "
-           << (flags.empty() ? "" : "**" + flags + "**") << " |\n";
+           << range(kept, false) << " | " << (flags.empty() ? "" : "**" + flags + "**") << " |\n";
     }
 }
 
