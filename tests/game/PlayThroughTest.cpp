@@ -9,6 +9,11 @@
 #include "game/core/GameSession.h"
 #include "game/core/Loading.h"
 #include "game/core/Stage.h"
+#include "game/core/World.h"
+#include "game/economy/Money.h"
+#include "game/economy/MoneySaveFile.h"
+#include "game/economy/UpgradesSaveFiles.h"
+#include "game/enemies/Wave.h"
 #include "game/data/SaveRecords.h"
 #include "game/enemies/Enemy.h"
 #include "game/spawning/BB_Spawner.h"
@@ -126,6 +131,70 @@ TEST_F(PlayThrough, TheSameSeedAndInputGiveTheSameRun) {
     c.analytics = std::make_shared<MemoryAnalytics>();
     session = std::make_unique<GameSession>(c);
     EXPECT_EQ(fingerprint(*session), first);
+}
+
+TEST_F(PlayThrough, TheScriptedPlayerShopsWinsWorldOneAndGoesThroughTheWorldOverPanelIntoWorldTwo) {
+    int purchases = 0, worldOvers = 0, defeats = 0;
+    std::uint64_t bankAtWorldOver = 0;
+    auto buy = Money::OnBuyingStuff.Add([&](std::uint64_t) { ++purchases; });
+    auto over = World::OnWorldOver.Add([&] {
+        ++worldOvers;
+        bankAtWorldOver = MoneySaveFile::instance()->moneyGeneral;
+    });
+    auto lost = LevelController::OnDefeat.Add([&] { ++defeats; });
+    AutoPlayer finger(*session, true, true);
+    Runtime& rt = session->runtime();
+    // Until the first run of world 2 has started.
+    int frames = rt.RunUntil(
+        [&] {
+            finger.BeforeFrame();
+            return Has(ProgressionStatus::Start, "2.1");
+        },
+        60 * 60 * 20);
+    for (int stage = 1; stage <= 5; ++stage)
+        EXPECT_TRUE(Has(ProgressionStatus::Complete, "1." + std::to_string(stage))) << "stage 1." << stage;
+    ASSERT_TRUE(Has(ProgressionStatus::Start, "2.1")) << "not in world 2 after " << frames << " frames";
+    EXPECT_GT(purchases, 20) << "the shop was used between stages";
+    EXPECT_EQ(worldOvers, 1) << "the world-over panel told of the new world once";
+    EXPECT_EQ(defeats, 0) << "a player who spends well wins every stage of world 1";
+    EXPECT_GT(bankAtWorldOver, 0u) << "the last reward was banked before the world changed";
+    // The new world starts from nothing: no coins, the first ship, its weapon locked.
+    EXPECT_EQ(MoneySaveFile::instance()->moneyGeneral, 0u);
+    EXPECT_EQ(UpgradesSaveFiles::instance()->level_Upgrade_Ship, 0);
+    EXPECT_FALSE(UpgradesSaveFiles::instance()->unlock);
+    PlayerData p = ProgressOnDisk(dir.path());
+    EXPECT_EQ(p.currentWorld, 2);
+    EXPECT_EQ(p.currentStage, 1);
+}
+
+TEST_F(PlayThrough, AWorldThreeStagePlaysItsOwnPathWavesWithItsStagesHealth) {
+    // World 3, stage 2 lists three path waves whose clones carry 6 x 2 x 100 points.
+    Loading::instance()->currentWorld = 3;
+    Loading::instance()->currentStage = 2;
+    AutoPlayer finger(*session, true, true);
+    Runtime& rt = session->runtime();
+    rt.RunUntil(
+        [&] {
+            finger.BeforeFrame();
+            return LevelController::instance()->gameStarted;
+        },
+        60 * 10);
+    std::vector<Wave*> waves = rt.FindObjectsOfType<Wave>();
+    std::erase_if(waves, [](Wave* w) { return w->gameObject()->isTemplate(); });
+    ASSERT_EQ(waves.size(), 3u);
+    for (Wave* w : waves) EXPECT_EQ(w->enemiesHealth, 1200) << w->gameObject()->name;
+    // The first of them (6 s into the run) sends clones with that health.
+    bool pathEnemySeen = false;
+    rt.RunUntil(
+        [&] {
+            finger.BeforeFrame();
+            for (Wave* w : rt.FindObjectsOfType<Wave>())
+                for (auto& e : w->allEnemiesInstantiated)
+                    if (Enemy* enemy = e.get(); enemy && enemy->Health == 1200) pathEnemySeen = true;
+            return pathEnemySeen;
+        },
+        60 * 12);
+    EXPECT_TRUE(pathEnemySeen);
 }
 
 } // namespace
