@@ -1,5 +1,6 @@
 #include "game/player/RandomBoost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -210,6 +211,11 @@ void RandomBoost::UpdateBoostTimer() {
 
 void RandomBoost::UpdateKilledEnemiesUI() {
     Write(numberOfEnemiesKilled, std::to_string(killedEnemies) + "/" + std::to_string(enemyToKillToTriggerNext));
+    // The bar follows the counter. Set only at run start and after a boost, it
+    // stood full from the end of one boost until the next run while the counter
+    // climbed from 0 again.
+    if (Slider* s = sliderNextBooster.get())
+        s->value = static_cast<float>(std::min(killedEnemies, enemyToKillToTriggerNext));
 }
 
 void RandomBoost::EnableTimerNextBoost() { ShowObject(sliderNextBooster.get(), true); }

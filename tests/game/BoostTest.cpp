@@ -135,8 +135,8 @@ TEST_F(BoostTest, TheEightiethKillStartsTheComingKindForItsSecondsAndTheCountSta
 
         Kills(79);
         EXPECT_EQ(Text("Progress/Count"), "79/80");
-        // Kills move the counter only; the bar is set at run start and after a boost.
-        EXPECT_FLOAT_EQ(Find(std::string(kPanel) + "/Progress")->GetComponent<Slider>()->normalizedValue(), 0);
+        EXPECT_FLOAT_EQ(Find(std::string(kPanel) + "/Progress")->GetComponent<Slider>()->normalizedValue(), 79.0f / 80)
+            << "the bar follows the counter";
         EXPECT_TRUE(started.empty());
 
         Kills(1);
@@ -164,8 +164,8 @@ TEST_F(BoostTest, TheEightiethKillStartsTheComingKindForItsSecondsAndTheCountSta
         EXPECT_FALSE(Visible("TimeLeft"));
         EXPECT_TRUE(Visible("Progress"));
         EXPECT_EQ(Text("Progress/Count"), "0/80");
-        EXPECT_GE(Find(std::string(kPanel) + "/Progress")->GetComponent<Slider>()->normalizedValue(), 1)
-            << "set up again with the full count before the counter restarts";
+        EXPECT_EQ(Find(std::string(kPanel) + "/Progress")->GetComponent<Slider>()->normalizedValue(), 0)
+            << "the bar starts again with the counter, not full";
         EXPECT_EQ(Text("Name"), k.name) << "the kind just used is the coming one for the rest of the run";
         EXPECT_EQ(progress().currentKilledEnemies, 0);
         EXPECT_EQ(progress().currentBooster, RandomBoostType::None) << "the next run draws again";
