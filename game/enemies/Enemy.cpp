@@ -115,23 +115,24 @@ void Enemy::Die(BulletType bulletType, Vec3 positionImpact) {
         if (GameObject* fx = Clone(explosion, here))
             if (auto* tint = fx->GetComponent<ExplosionParticleColorChanger>()) tint->ChangeColor(spriteColor);
         if (res && res->materialExplosionEnemy) res->materialExplosionEnemy->color = spriteColor;
-        if (SoundManager* s = Sound()) s->PlaySoundBulletHitDestroy();
+        if (SoundManager* s = Sound()) s->PlaySoundBulletHitDestroy(here.x);
         Clone(particle_DestroyBullet, positionImpact);
     } else {
         Clone(particle_DestroyBoss, here);
+        if (SoundManager* s = Sound()) s->PlaySound_DestroyBoss(here.x);
         if (Haptics* h = DeviceSystem::Get().haptics.get()) h->Pulse(HapticPulse::Success);
         if (LevelController* lc = LevelController::instance()) lc->TriggerVictory();
     }
 
     if (enemyType == EnemyType::MoneyBonus) {
-        if (SoundManager* s = Sound()) s->PlaySound_coins();
+        if (SoundManager* s = Sound()) s->PlaySound_coins(here.x);
         Enemy_MoneyBonus* bonus = GetComponent<Enemy_MoneyBonus>();
         if (bonus && bonus->isMegaBonus) {
             Clone(particle_DestroyBonusMoneyMega, here);
-            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonusMega();
+            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonusMega(here.x);
         } else {
             Clone(particle_DestroyBonusMoney, here);
-            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonus();
+            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonus(here.x);
         }
     }
 
@@ -193,7 +194,7 @@ void Enemy::DropCoins(std::uint64_t reward, const InGameSettings* settings) {
 void Enemy::HitEffects(BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet) {
     if (enemyType != EnemyType::Boss || bulletType == BulletType::basic) {
         Clone(particle_DestroyBullet, bulletType == BulletType::blackHole ? positionImpact : positionBullet);
-        if (SoundManager* s = Sound()) s->PlaySoundBulletHit();
+        if (SoundManager* s = Sound()) s->PlaySoundBulletHit(positionImpact.x);
         return;
     }
     // The boss hit by a charged weapon: its final explosion bursts as many
@@ -205,10 +206,10 @@ void Enemy::HitEffects(BulletType bulletType, double damage, Vec3 positionImpact
     if (auto* boss = GetComponent<Enemy_Boss_Behavior>()) boss->TriggerBump(bulletType);
     if (bulletType == BulletType::blackHole) {
         Clone(particle_DamageBossBlackHole, positionImpact);
-        if (SoundManager* s = Sound()) s->PlaySound_HitBossBlackHole();
+        if (SoundManager* s = Sound()) s->PlaySound_HitBossBlackHole(positionImpact.x);
     } else {
         Clone(particle_DamageBoss, positionImpact);
-        if (SoundManager* s = Sound()) s->PlaySound_HitBoss();
+        if (SoundManager* s = Sound()) s->PlaySound_HitBoss(positionImpact.x);
     }
     if (InGameResources* res = InGameResources::Instance())
         if (res->materialDamageBoss) res->materialDamageBoss->color = spriteColor;

@@ -2,6 +2,7 @@
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/fx/SoundManager.h"
+#include "platform/engine/UI.h"
 
 namespace nf {
 
@@ -34,6 +35,10 @@ void RegisterSoundComponents() {
         r.get("sound_MoneyBonusMega", s.sound_MoneyBonusMega);
         r.get("sound_money_ArriveToTotalMoney", s.sound_money_ArriveToTotalMoney);
         r.get("sound_Play", s.sound_Play);
+        r.get("sound_shipExplosion", s.sound_shipExplosion);
+        r.get("playMusic", s.playMusic);
+        r.get("musicVolume", s.musicVolume);
+        r.refs("duckUnder", s.duckUnder);
         r.ref("audioSourceDefault", s.audioSourceDefault);
         r.ref("audioSource2", s.audioSource2);
         r.ref("audioSource3", s.audioSource3);

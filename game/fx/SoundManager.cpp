@@ -1,6 +1,12 @@
 #include "game/fx/SoundManager.h"
 
+#include "game/core/Loading.h"
+#include "game/fx/WorldMusic.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/UI.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace nf {
 
@@ -14,54 +20,88 @@ void SoundManager::Awake() {
     }
 }
 
-void SoundManager::PlayOn(const Ref<AudioSource>& channel, const std::string& sound) {
+float SoundManager::PanAt(float x) {
+    if (!std::isfinite(x)) return 0.0f;
+    return std::clamp(x / kFieldHalfWidth, -1.0f, 1.0f) * kPanWidth;
+}
+
+void SoundManager::PlayOn(const Ref<AudioSource>& channel, const std::string& sound, float x) {
     AudioSource* source = channel.get();
     if (!source) return;
     source->clip = sound;
+    source->pan = PanAt(x);
     source->Play();
+}
+
+void SoundManager::OnEnable() {
+    Listen(Button::OnAnyClick, [this](Button&) { PlaySound_buttonUI(); });
+}
+
+void SoundManager::Start() {
+    if (!playMusic || instance() != this) return;
+    Audio* audio = DeviceSystem::Get().audio.get();
+    if (!audio) return;
+    const int world = Loading::instance() ? Loading::instance()->currentWorld : 1;
+    // The same world's loop keeps playing through the scene's reloads.
+    audio->PlayMusic(WorldMusicClip(*audio, world));
+    audio->SetMusicDucked(AnyPanelUp());
+}
+
+bool SoundManager::AnyPanelUp() const {
+    for (const Ref<CanvasGroup>& panel : duckUnder)
+        if (const CanvasGroup* g = panel.get(); g && g->alpha > 0.5f && g->gameObject()->activeInHierarchy()) return true;
+    return false;
+}
+
+void SoundManager::Update() {
+    if (instance() != this) return;
+    if (Audio* audio = DeviceSystem::Get().audio.get()) audio->SetMusicDucked(AnyPanelUp());
 }
 
 // ------------------------------------------------------------ channels
 
-void SoundManager::PlaySoundDefault(const std::string& sound, float pitch) {
+void SoundManager::PlaySoundDefault(const std::string& sound, float pitch, float x) {
     AudioSource* source = audioSourceDefault.get();
     if (!source) return;
     source->pitch = pitch;
-    PlayOn(audioSourceDefault, sound);
+    PlayOn(audioSourceDefault, sound, x);
 }
 
-void SoundManager::PlaySoundSecondary(const std::string& sound) { PlayOn(audioSource2, sound); }
-void SoundManager::PlaySoundThird(const std::string& sound) { PlayOn(audioSource3, sound); }
-void SoundManager::PlaySoundFourth(const std::string& sound) { PlayOn(audioSource4, sound); }
-void SoundManager::PlaySoundShot(const std::string& sound) { PlayOn(audioSourceShot, sound); }
-void SoundManager::PlaySound_Low(const std::string& sound) { PlayOn(audioSource_Low, sound); }
+void SoundManager::PlaySoundSecondary(const std::string& sound, float x) { PlayOn(audioSource2, sound, x); }
+void SoundManager::PlaySoundThird(const std::string& sound, float x) { PlayOn(audioSource3, sound, x); }
+void SoundManager::PlaySoundFourth(const std::string& sound, float x) { PlayOn(audioSource4, sound, x); }
+void SoundManager::PlaySoundShot(const std::string& sound, float x) { PlayOn(audioSourceShot, sound, x); }
+void SoundManager::PlaySound_Low(const std::string& sound, float x) { PlayOn(audioSource_Low, sound, x); }
 
 // ------------------------------------------------------------ named sounds
 
 void SoundManager::PlaySound_Play() { PlaySoundDefault(sound_Play, 1); }
 void SoundManager::PlaySound_BuyUpgrade() { PlaySoundDefault(sound_SpendCoins, 1); }
 void SoundManager::PlaySound_buttonUI() { PlaySoundDefault(sound_buttonUI, 1); }
-void SoundManager::PlaySound_coinCollectInGame() { PlaySound_Low(sound_moneyCollectInGame); }
-void SoundManager::PlaySound_Shot() { PlaySoundShot(sound_shot); }
+void SoundManager::PlaySound_coinCollectInGame(float x) { PlaySound_Low(sound_moneyCollectInGame, x); }
+void SoundManager::PlaySound_Shot(float x) { PlaySoundShot(sound_shot, x); }
 void SoundManager::PlaySound_MoneyCollect() { PlaySoundDefault(sound_moneyCollect, 1); }
-void SoundManager::PlaySound_OpenBlackHole() { PlaySoundDefault(sound_BlackHoleOpen, 1); }
+void SoundManager::PlaySound_OpenBlackHole(float x) { PlaySoundDefault(sound_BlackHoleOpen, 1, x); }
 void SoundManager::PlaySound_MoneyArriveToMoneyTotal() { PlaySoundShot(sound_money_ArriveToTotalMoney); }
-void SoundManager::PlaySound_HitBoss() { PlaySoundSecondary(sound_HitBoss); }
-void SoundManager::PlaySound_DestroyBoss() { PlayOn(audiosourceHit, sound_destroyBoss); }
-void SoundManager::PlaySound_Rocket() { PlaySoundThird(sound_Rocket); }
-void SoundManager::PlaySound_RocketReady() { PlaySoundThird(sound_RocketReady); }
+void SoundManager::PlaySound_HitBoss(float x) { PlaySoundSecondary(sound_HitBoss, x); }
+void SoundManager::PlaySound_DestroyBoss(float x) { PlayOn(audiosourceHit, sound_destroyBoss, x); }
+void SoundManager::PlaySound_Rocket(float x) { PlaySoundThird(sound_Rocket, x); }
+void SoundManager::PlaySound_RocketReady(float x) { PlaySoundThird(sound_RocketReady, x); }
 void SoundManager::PlaySound_SpawnItem() { PlaySoundDefault(sound_spawnItemFromSpawner, 1); }
 
 // The coin icons' click keeps the clip the scene gave its channel.
 void SoundManager::PlaySound_Click() {
-    if (AudioSource* source = audioSourceClick.get()) source->Play();
+    if (AudioSource* source = audioSourceClick.get()) {
+        source->pan = 0;
+        source->Play();
+    }
 }
 
 void SoundManager::PlaySound_Defeat() { PlaySoundThird(sound_Defeat); }
 void SoundManager::PlaySound_Victory() { PlaySoundSecondary(sound_victory); }
-void SoundManager::PlaySound_coins() { PlaySoundDefault(sound_Coins, 1); }
-void SoundManager::PlaySound_MoneyBonus() { PlaySoundDefault(sound_MoneyBonus, 1); }
-void SoundManager::PlaySound_MoneyBonusMega() { PlaySoundDefault(sound_MoneyBonusMega, 1); }
+void SoundManager::PlaySound_coins(float x) { PlaySoundDefault(sound_Coins, 1, x); }
+void SoundManager::PlaySound_MoneyBonus(float x) { PlaySoundDefault(sound_MoneyBonus, 1, x); }
+void SoundManager::PlaySound_MoneyBonusMega(float x) { PlaySoundDefault(sound_MoneyBonusMega, 1, x); }
 void SoundManager::PlaySound_SpendCoins() { PlaySoundDefault(sound_SpendCoins, 1); }
 void SoundManager::PlaySound_DropPiece() { PlaySoundSecondary(sound_DropPiece); }
 void SoundManager::PlaySound_PieceLand() { PlaySoundDefault(sound_PieceLand, 1); }
@@ -72,8 +112,10 @@ void SoundManager::OnDestroyingItem(int numberOfBalls) {
     PlaySoundDefault(sound_Plop, static_cast<float>(numberOfBalls) * 0.05f + 0.5f);
 }
 
-void SoundManager::PlaySoundBulletHit() { PlayOn(audiosourceHit, sound_Hit); }
-void SoundManager::PlaySoundBulletHitDestroy() { PlaySoundFourth(sound_HitDestroy); }
-void SoundManager::PlaySound_HitBossBlackHole() { PlaySound_Low(sound_hitBossBlackHole); }
+void SoundManager::PlaySoundBulletHit(float x) { PlayOn(audiosourceHit, sound_Hit, x); }
+void SoundManager::PlaySoundBulletHitDestroy(float x) { PlaySoundFourth(sound_HitDestroy, x); }
+void SoundManager::PlaySound_HitBossBlackHole(float x) { PlaySound_Low(sound_hitBossBlackHole, x); }
+// On the hit channel like the boss's end: both close a run, after which no shot is left to cut them.
+void SoundManager::PlaySound_ShipDestroyed(float x) { PlayOn(audiosourceHit, sound_shipExplosion, x); }
 
 } // namespace nf

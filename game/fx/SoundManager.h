@@ -7,15 +7,24 @@
 // Only the default channel takes a pitch per request; the others keep the
 // pitch and volume they were given in the scene. Callers go through
 // instance() and do nothing when no sound manager is in the scene.
+//
+// Sounds that happen somewhere on the field take its x and are panned by it
+// (the field's edges at kPanWidth of the way to a side); interface sounds
+// stay centred. Every interface press clicks (a button's own sound, played
+// after, takes the channel over). The manager also plays the current
+// world's music loop, ducked while any of the `duckUnder` panels is up.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Entity.h"
 
 namespace nf {
+
+class CanvasGroup;
 
 class SoundManager : public Behaviour<SoundManager> {
 public:
@@ -50,6 +59,7 @@ public:
     std::string sound_MoneyBonusMega = "sound_MoneyBonusMega";
     std::string sound_money_ArriveToTotalMoney = "sound_money_ArriveToTotalMoney";
     std::string sound_Play = "sound_Play";
+    std::string sound_shipExplosion = "sound_shipExplosion";
 
     // Channels.
     Ref<AudioSource> audioSourceDefault;  // the only one whose pitch is set per request
@@ -61,36 +71,50 @@ public:
     Ref<AudioSource> audiosourceHit;
     Ref<AudioSource> audioSource_Low;
 
-    void Awake() override;
+    // Music: the world's loop at this level (before the player's music volume).
+    bool playMusic = true;
+    float musicVolume = 0.35f;
+    // Panels that duck the music while they show (alpha above one half).
+    std::vector<Ref<CanvasGroup>> duckUnder;
 
-    // Channel operations: any clip, by name.
-    void PlaySoundDefault(const std::string& sound, float pitch);
-    void PlaySoundSecondary(const std::string& sound);
-    void PlaySoundThird(const std::string& sound);
-    void PlaySoundFourth(const std::string& sound);
-    void PlaySoundShot(const std::string& sound);
-    void PlaySound_Low(const std::string& sound);
+    // Half the field's width in world units, and how far its edges pan.
+    static constexpr float kFieldHalfWidth = 4.5f;
+    static constexpr float kPanWidth = 0.7f;
+    static float PanAt(float x);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+    // Channel operations: any clip, by name, at x on the field (0: centred).
+    void PlaySoundDefault(const std::string& sound, float pitch, float x = 0);
+    void PlaySoundSecondary(const std::string& sound, float x = 0);
+    void PlaySoundThird(const std::string& sound, float x = 0);
+    void PlaySoundFourth(const std::string& sound, float x = 0);
+    void PlaySoundShot(const std::string& sound, float x = 0);
+    void PlaySound_Low(const std::string& sound, float x = 0);
 
     // Named entry points.
     void PlaySound_Play();
     void PlaySound_BuyUpgrade();
     void PlaySound_buttonUI();
-    void PlaySound_coinCollectInGame();
-    void PlaySound_Shot();
+    void PlaySound_coinCollectInGame(float x = 0);
+    void PlaySound_Shot(float x = 0);
     void PlaySound_MoneyCollect();
-    void PlaySound_OpenBlackHole();
+    void PlaySound_OpenBlackHole(float x = 0);
     void PlaySound_MoneyArriveToMoneyTotal();
-    void PlaySound_HitBoss();
-    void PlaySound_DestroyBoss();
-    void PlaySound_Rocket();
-    void PlaySound_RocketReady();
+    void PlaySound_HitBoss(float x = 0);
+    void PlaySound_DestroyBoss(float x = 0);
+    void PlaySound_Rocket(float x = 0);
+    void PlaySound_RocketReady(float x = 0);
     void PlaySound_SpawnItem();
     void PlaySound_Click();
     void PlaySound_Defeat();
     void PlaySound_Victory();
-    void PlaySound_coins();
-    void PlaySound_MoneyBonus();
-    void PlaySound_MoneyBonusMega();
+    void PlaySound_coins(float x = 0);
+    void PlaySound_MoneyBonus(float x = 0);
+    void PlaySound_MoneyBonusMega(float x = 0);
     void PlaySound_SpendCoins();
     void PlaySound_DropPiece();
     void PlaySound_PieceLand();
@@ -98,14 +122,17 @@ public:
     void PlaySoundSquare();
     // A plop that rises with the number of balls: 0 gives pitch 0.5, 10 gives 1.
     void OnDestroyingItem(int numberOfBalls);
-    void PlaySoundBulletHit();
-    void PlaySoundBulletHitDestroy();
-    void PlaySound_HitBossBlackHole();
+    void PlaySoundBulletHit(float x = 0);
+    void PlaySoundBulletHitDestroy(float x = 0);
+    void PlaySound_HitBossBlackHole(float x = 0);
+    // The player's ship destroyed by an enemy.
+    void PlaySound_ShipDestroyed(float x = 0);
 
 private:
     // Puts `sound` on `channel` and starts it from the beginning; the pitch is
     // left as it is.
-    static void PlayOn(const Ref<AudioSource>& channel, const std::string& sound);
+    static void PlayOn(const Ref<AudioSource>& channel, const std::string& sound, float x);
+    bool AnyPanelUp() const;
 
     static inline Ref<SoundManager> instance_;
 };

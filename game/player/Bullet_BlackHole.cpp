@@ -65,7 +65,7 @@ void Bullet_BlackHole::SetDuration(float _duration) {
 }
 
 void Bullet_BlackHole::OpenTheBlackHole() {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_OpenBlackHole();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_OpenBlackHole(gameObject()->position().x);
     SetActive(spriteClosed, false);
     SetActive(spriteOpened, true);
     isopening = true;

@@ -80,8 +80,9 @@ void Player::OnStartingGameListener() {
 // ------------------------------------------------------------ basic shots
 
 void Player::FireNormalBullet() {
-    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundShot(sm->sound_shot);
     Ship* ship = currentShip.get();
+    if (SoundManager* sm = SoundManager::instance())
+        sm->PlaySoundShot(sm->sound_shot, ship ? ship->gameObject()->position().x : 0.0f);
     BulletPool* pool = basicBulletPool.get();
     if (!ship || !pool) return;
     const double power = static_cast<double>(basicShotBulletPower * multiplierBoosterPower);
@@ -208,7 +209,8 @@ void Player::ReleaseAutomatically() {
 // ------------------------------------------------------------ charged weapons
 
 void Player::FireRocket() {
-    if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundThird(sm->sound_Rocket);
+    if (SoundManager* sm = SoundManager::instance())
+        sm->PlaySoundThird(sm->sound_Rocket, currentShip ? currentShip->gameObject()->position().x : 0.0f);
     ToggleReleaseUI(false);
     chargedWeaponsFired += 1;
     if (Tutorial* tuto = tutorial.get(); tuto && chargedWeaponsFired >= 3 && !tuto->IsTuto_HoldToFireOver())

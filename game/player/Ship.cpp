@@ -47,6 +47,7 @@ void Ship::OnHitByEnemy() {
         for (std::size_t i = 0; i < player->allBullets.size(); ++i)
             if (Projectile* p = player->allBullets[i].get()) p->DestroyBullet();
     }
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_ShipDestroyed(gameObject()->position().x);
     if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat();
     gameObject()->SetActive(false);
 }
@@ -61,7 +62,7 @@ void Ship::CollectCoin(GameObject* coinObject) {
         else money->AddMoneyDuringGame(amount);
     }
     OnCollectingCoin.Raise(coinObject->position());
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Low(sound->sound_moneyCollectInGame);
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Low(sound->sound_moneyCollectInGame, gameObject()->position().x);
     HapticFeedback::Medium();
     rt().Destroy(coinObject);
 }

@@ -71,14 +71,15 @@ double Audio::PlayLength(const AudioClip& clip, float pitch) {
     return static_cast<double>(ResampledLength(clip.samples.size(), PitchKey(pitch))) / clip.sampleRate;
 }
 
-void Audio::Play(SourceId id, ClipId clip, float pitch, float volume) {
+void Audio::Play(SourceId id, ClipId clip, float pitch, float volume, float pan) {
     const AudioClip* c = Clip(clip);
     if (!Find(id) || !c) return;
     Source& s = sources_[static_cast<std::size_t>(id.index)];
     s.volume = std::clamp(volume, 0.0f, 1.0f);
     if (!(s.volume >= 0.0f)) s.volume = 0.0f;  // NaN
     s.lastLength = PlayLength(*c, pitch);
-    StartChannel(id.index, clip, PitchKey(pitch), s.volume);
+    if (!(pan >= -1.0f && pan <= 1.0f)) pan = pan > 1.0f ? 1.0f : pan < -1.0f ? -1.0f : 0.0f;  // NaN: centre
+    StartChannel(id.index, clip, PitchKey(pitch), s.volume, pan);
 }
 
 void Audio::Stop(SourceId id) {
@@ -95,7 +96,50 @@ double Audio::LastPlayLength(SourceId id) const {
 void Audio::SetMuted(bool muted) {
     if (muted == muted_) return;
     muted_ = muted;
-    MuteChanged();
+    VolumesChanged();
+    MusicGainChanged();
+}
+
+namespace {
+float UnitVolume(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN: silent
+} // namespace
+
+void Audio::SetEffectsVolume(float volume) {
+    volume = UnitVolume(volume);
+    if (volume == effectsVolume_) return;
+    effectsVolume_ = volume;
+    VolumesChanged();
+}
+
+void Audio::SetMusicVolume(float volume) {
+    volume = UnitVolume(volume);
+    if (volume == musicVolume_) return;
+    musicVolume_ = volume;
+    MusicGainChanged();
+}
+
+void Audio::PlayMusic(ClipId clip) {
+    if (!Clip(clip)) clip = ClipId{};
+    if (clip == music_) return;
+    music_ = clip;
+    MusicChanged();
+}
+
+void Audio::StopMusic() { PlayMusic(ClipId{}); }
+
+float Audio::MusicGain() const {
+    if (muted_ || !music_.valid()) return 0.0f;
+    return musicVolume_ * duck_;
+}
+
+void Audio::Update(double unscaledDt) {
+    const float target = ducked_ ? kDuckLevel : 1.0f;
+    if (duck_ != target && unscaledDt > 0) {
+        const float step = static_cast<float>(unscaledDt / kDuckSeconds) * (1.0f - kDuckLevel);
+        duck_ = duck_ < target ? std::min(target, duck_ + step) : std::max(target, duck_ - step);
+        MusicGainChanged();
+    }
+    Advance(unscaledDt);
 }
 
 std::unique_ptr<Audio> OpenAudio(const AudioOptions& options) {

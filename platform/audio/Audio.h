@@ -3,7 +3,13 @@
 // Each source owns one output channel, so a new play request on a source cuts
 // off what that source was playing and leaves every other source alone. A
 // request names the clip, the pitch (by resampling: pitch 2 is an octave up
-// and half as long) and the volume.
+// and half as long), the volume and the pan (-1 hard left, 0 centre, 1 hard
+// right).
+//
+// Besides the sources there is one music channel: a clip looped until it is
+// stopped or replaced. The player's two volumes scale the effects and the
+// music apart; the music is ducked (brought down smoothly) while a panel
+// speaks over it.
 //
 // Two backends share this interface: the SDL2_mixer one (MixerAudio) and a
 // silent one (NullAudio) for headless runs, tests, and machines where no
@@ -57,7 +63,7 @@ public:
     // Starts `clip` from its beginning on `source`, cutting off what the
     // source was playing. Pitch is clamped to [0.05, 16] (see Pitch.h),
     // volume to [0, 1]. An invalid source or clip plays nothing.
-    void Play(SourceId source, ClipId clip, float pitch = 1.0f, float volume = 1.0f);
+    void Play(SourceId source, ClipId clip, float pitch = 1.0f, float volume = 1.0f, float pan = 0.0f);
     void Stop(SourceId source);
     bool IsPlaying(SourceId source) const;
     // Seconds the last request on `source` lasts at its pitch; 0 if none.
@@ -67,9 +73,30 @@ public:
     bool IsMuted() const { return muted_; }
     void ToggleMute() { SetMuted(!muted_); }
 
+    // The player's volumes in [0, 1]: effects scale every source, music the
+    // music channel. Both start at 1.
+    void SetEffectsVolume(float volume);
+    float EffectsVolume() const { return effectsVolume_; }
+    void SetMusicVolume(float volume);
+    float MusicVolume() const { return musicVolume_; }
+
+    // Loops `clip` on the music channel from its start (a clip already
+    // looping there keeps going); an invalid clip stops the music.
+    void PlayMusic(ClipId clip);
+    void StopMusic();
+    ClipId MusicClip() const { return music_; }
+    // Ducked, the music glides to kDuckLevel of its volume within
+    // kDuckSeconds of real time, and back up when released.
+    static constexpr float kDuckLevel = 0.3f;
+    static constexpr double kDuckSeconds = 0.35;
+    void SetMusicDucked(bool ducked) { ducked_ = ducked; }
+    bool MusicDucked() const { return ducked_; }
+    // The music's gain as heard now: volume x duck, 0 when muted or stopped.
+    float MusicGain() const;
+
     // Once a frame with the real (unscaled) frame time: sound does not pause
     // with the game's time scale.
-    virtual void Update(double unscaledDt) { (void)unscaledDt; }
+    void Update(double unscaledDt);
     // True when nothing is heard (the silent backend).
     virtual bool IsSilent() const = 0;
     virtual std::string BackendName() const = 0;
@@ -81,15 +108,20 @@ protected:
     Audio() = default;
 
     // Backend hooks; a channel is the index of its source.
-    virtual void StartChannel(int channel, ClipId clip, int pitchKey, float volume) = 0;
+    virtual void StartChannel(int channel, ClipId clip, int pitchKey, float volume, float pan) = 0;
     virtual void StopChannel(int channel) = 0;
     virtual bool ChannelPlaying(int channel) const = 0;
     virtual void ChannelsNeeded(int count) { (void)count; }
-    virtual void MuteChanged() {}
+    // Mute or the effects volume changed: every channel's level is new.
+    virtual void VolumesChanged() {}
+    // The music clip changed (invalid: stopped), or only its gain.
+    virtual void MusicChanged() {}
+    virtual void MusicGainChanged() {}
+    virtual void Advance(double unscaledDt) { (void)unscaledDt; }
     // A clip's sound was replaced: drop anything made from the old one.
     virtual void ClipChanged(ClipId clip) { (void)clip; }
 
-    float EffectiveVolume(float volume) const { return muted_ ? 0.0f : volume; }
+    float EffectiveVolume(float volume) const { return muted_ ? 0.0f : volume * effectsVolume_; }
     float SourceVolume(int channel) const { return sources_[static_cast<std::size_t>(channel)].volume; }
     int ChannelCount() const { return static_cast<int>(sources_.size()); }
     SourceId SourceAt(int channel) const {
@@ -110,6 +142,11 @@ private:
     std::vector<Source> sources_;
     std::vector<int> freeSources_;
     bool muted_ = false;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    ClipId music_;
+    bool ducked_ = false;
+    float duck_ = 1.0f;  // 1 open, kDuckLevel ducked
 };
 
 struct AudioOptions {

@@ -199,6 +199,16 @@ AudioClip DestroyBoss(int rate, std::string name) {  // the big explosion, with 
     return s.Finish(std::move(name), kLoud);
 }
 
+AudioClip ShipExplosion(int rate, std::string name) {  // the ship torn apart: a crack, a roar and falling debris
+    Synth s(rate, 1.3f, 33);
+    s.Noise(0, 0.08f, 0.9f, 9000, 3000, Pluck(0.03f, 0.0005f));
+    s.Noise(0, 1.3f, 0.9f, 4500, 250, Pluck(0.3f, 0.002f));
+    s.Tone(0, 0.9f, 140, 35, 0.8f, Wave::Sine, Pluck(0.25f, 0.002f));
+    for (int i = 0; i < 5; ++i)
+        s.Noise(0.2f + 0.15f * i + 0.05f * s.Random(), 0.06f, 0.3f, 3000, 1200, Pluck(0.015f, 0.0008f), 600);
+    return s.Finish(std::move(name), kLoud);
+}
+
 AudioClip ButtonUI(int rate, std::string name) {  // a crisp interface click
     Synth s(rate, 0.06f, 31);
     s.Tone(0, 0.06f, 1250, 1150, 0.8f, Wave::Sine, Pluck(0.014f, 0.0008f));
@@ -295,6 +305,7 @@ const std::vector<std::pair<std::string_view, Recipe>>& Recipes() {
         {"sound_MoneyBonusMega", MoneyBonusMega},
         {"sound_money_ArriveToTotalMoney", MoneyArrive},
         {"sound_Play", Play},
+        {"sound_shipExplosion", ShipExplosion},
         {kCoinClickClip, CoinClick},
     };
     return recipes;

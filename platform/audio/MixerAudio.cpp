@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace nf {
@@ -15,7 +16,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(int frequency, int bufferFrames, st
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
+    if (Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, bufferFrames) != 0) {
         if (error) *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -29,9 +30,17 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(int frequency, int bufferFrames, st
 MixerAudio::MixerAudio(int frequency, std::uint16_t format, int channels)
     : frequency_(frequency), format_(format), deviceChannels_(channels) {
     ChannelsNeeded(16);
+    // The mixer opens exactly the format asked for (only rate and channel
+    // count may change), so the hooks below always see floats.
+    if (format_ == AUDIO_F32SYS) {
+        Mix_HookMusic(&MixerAudio::MixMusic, this);
+        Mix_SetPostMix(&MixerAudio::Limit, this);
+    }
 }
 
 MixerAudio::~MixerAudio() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, copy] : cache_) FreeCopy(copy);
     cache_.clear();
@@ -87,6 +96,8 @@ MixerAudio::Copy* MixerAudio::GetCopy(ClipId clipId, int pitchKey) {
     const AudioClip& clip = *Clip(clipId);
     std::vector<float> samples = Resample(clip.samples, pitchKey);
     if (samples.empty()) samples.push_back(0.0f);
+    const float scale = format_ == AUDIO_F32SYS ? kHeadroom : 1.0f;
+    for (float& v : samples) v *= scale;
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(deviceChannels_),
@@ -117,10 +128,14 @@ MixerAudio::Copy* MixerAudio::GetCopy(ClipId clipId, int pitchKey) {
     return &cache_.emplace(key, std::move(copy)).first->second;
 }
 
-void MixerAudio::StartChannel(int channel, ClipId clip, int pitchKey, float volume) {
+void MixerAudio::StartChannel(int channel, ClipId clip, int pitchKey, float volume, float pan) {
     Copy* copy = GetCopy(clip, pitchKey);
     if (!copy) return;
     Mix_Volume(channel, static_cast<int>(EffectiveVolume(volume) * MIX_MAX_VOLUME + 0.5f));
+    // Balance: the far side fades, the near one stays whole, so a centred
+    // sound is as loud as before.
+    const auto side = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    if (deviceChannels_ >= 2) Mix_SetPanning(channel, side(1.0f - pan), side(1.0f + pan));
     // On a given channel this halts what was playing there first.
     Mix_PlayChannel(channel, copy->chunk, 0);
     started_[static_cast<std::size_t>(channel)] = copy;
@@ -136,7 +151,7 @@ double MixerAudio::DeviceLength(SourceId source) const {
     return c ? c->seconds : 0.0;
 }
 
-void MixerAudio::MuteChanged() {
+void MixerAudio::VolumesChanged() {
     for (int ch = 0; ch < ChannelCount(); ++ch)
         Mix_Volume(ch, static_cast<int>(EffectiveVolume(SourceVolume(ch)) * MIX_MAX_VOLUME + 0.5f));
 }
@@ -150,6 +165,77 @@ void MixerAudio::ClipChanged(ClipId clip) {
             ++it;
         }
     }
+}
+
+} // namespace nf
+
+namespace nf {
+
+void MixerAudio::MusicChanged() {
+    std::vector<float> loop;
+    if (const AudioClip* clip = Clip(MusicClip()); clip && !clip->samples.empty() && clip->sampleRate > 0) {
+        // Linear resampling to the device rate, wrapping at the end so the loop stays seamless.
+        const std::vector<float>& in = clip->samples;
+        const double step = static_cast<double>(clip->sampleRate) / frequency_;
+        const std::size_t frames = static_cast<std::size_t>(in.size() / step);
+        loop.resize(std::max<std::size_t>(frames, 1));
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const double at = i * step;
+            const std::size_t a = static_cast<std::size_t>(at) % in.size();
+            const float t = static_cast<float>(at - std::floor(at));
+            loop[i] = (in[a] + (in[(a + 1) % in.size()] - in[a]) * t) * kHeadroom;
+        }
+    }
+    SDL_LockAudio();
+    music_.swap(loop);
+    musicAt_ = 0;
+    musicGain_ = MusicGain();
+    SDL_UnlockAudio();
+}
+
+void MixerAudio::MusicGainChanged() {
+    SDL_LockAudio();
+    musicGain_ = MusicGain();
+    SDL_UnlockAudio();
+}
+
+// Audio thread: the music goes in first, written over the silent buffer.
+void MixerAudio::MixMusic(void* self, std::uint8_t* stream, int bytes) {
+    auto& m = *static_cast<MixerAudio*>(self);
+    float* out = reinterpret_cast<float*>(stream);
+    const int channels = std::max(m.deviceChannels_, 1);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(channels);
+    if (m.music_.empty() || m.musicGain_ <= 0.0f) {
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        return;
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float v = m.music_[m.musicAt_] * m.musicGain_;
+        if (++m.musicAt_ >= m.music_.size()) m.musicAt_ = 0;
+        for (int c = 0; c < channels; ++c) out[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = v;
+    }
+}
+
+// Audio thread, after every channel is mixed: back to full level, and a
+// limiter with an instant attack (no sample passes kCeiling) and a release
+// of about 80 ms.
+void MixerAudio::Limit(void* self, std::uint8_t* stream, int bytes) {
+    auto& m = *static_cast<MixerAudio*>(self);
+    float* out = reinterpret_cast<float*>(stream);
+    const int channels = std::max(m.deviceChannels_, 1);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(channels);
+    const float makeup = 1.0f / kHeadroom;
+    const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(m.frequency_)));
+    float g = m.limiterGain_;
+    for (std::size_t f = 0; f < frames; ++f) {
+        float* frame = out + f * static_cast<std::size_t>(channels);
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(frame[c]) * makeup);
+        g += (1.0f - g) * release;
+        if (peak * g > kCeiling) g = kCeiling / peak;
+        for (int c = 0; c < channels; ++c) frame[c] *= makeup * g;
+    }
+    m.limiterGain_ = g;
 }
 
 } // namespace nf

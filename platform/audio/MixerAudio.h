@@ -3,6 +3,12 @@
 // source. A clip is resampled for each pitch it is asked at and converted to
 // the device format once; the copies are kept in a cache (least recently used
 // copies that are not playing go first when it is full).
+// The device is stereo float. Every copy is stored at kHeadroom of its level
+// and the music loop likewise, so that the mixer's sum has room far above
+// full scale; after the mix a limiter restores the level and holds every
+// peak at or below kCeiling, so a busy moment never clips. Pan is the
+// mixer's per-channel panning. The music loop is mixed in first by the
+// mixer's music hook, resampled to the device rate once when it starts.
 // Only one MixerAudio may be open at a time: SDL_mixer has one device.
 #pragma once
 
@@ -19,6 +25,8 @@ namespace nf {
 class MixerAudio final : public Audio {
 public:
     static constexpr int kMaxCachedCopies = 128;
+    static constexpr float kHeadroom = 0.25f;
+    static constexpr float kCeiling = 0.89f;  // -1 dBFS
 
     // Opens the default device; on failure returns null and says why in *error.
     static std::unique_ptr<MixerAudio> Open(int frequency, int bufferFrames, std::string* error);
@@ -34,12 +42,14 @@ public:
     int DeviceFrequency() const { return frequency_; }
 
 protected:
-    void StartChannel(int channel, ClipId clip, int pitchKey, float volume) override;
+    void StartChannel(int channel, ClipId clip, int pitchKey, float volume, float pan) override;
     void StopChannel(int channel) override;
     bool ChannelPlaying(int channel) const override;
     void ChannelsNeeded(int count) override;
-    void MuteChanged() override;
+    void VolumesChanged() override;
     void ClipChanged(ClipId clip) override;
+    void MusicChanged() override;
+    void MusicGainChanged() override;
 
 private:
     struct Copy {
@@ -51,6 +61,8 @@ private:
     using Key = std::pair<int, int>;  // clip, pitch key
 
     MixerAudio(int frequency, std::uint16_t format, int channels);
+    static void MixMusic(void* self, std::uint8_t* stream, int bytes);
+    static void Limit(void* self, std::uint8_t* stream, int bytes);
     Copy* GetCopy(ClipId clip, int pitchKey);
     bool InUse(const Copy& copy) const;
     void EvictOne();
@@ -63,6 +75,12 @@ private:
     std::uint64_t useCounter_ = 0;
     std::map<Key, Copy> cache_;
     std::vector<const Copy*> started_;  // per channel: the copy last started there
+
+    // Read by the audio thread under SDL's audio lock.
+    std::vector<float> music_;  // mono at the device rate, at kHeadroom
+    std::size_t musicAt_ = 0;
+    float musicGain_ = 0.0f;
+    float limiterGain_ = 1.0f;
 };
 
 } // namespace nf

@@ -27,13 +27,14 @@ void NullAudio::EndCurrent(int channel) {
     c.serial = -1;
 }
 
-void NullAudio::StartChannel(int channel, ClipId clip, int pitchKey, float volume) {
+void NullAudio::StartChannel(int channel, ClipId clip, int pitchKey, float volume, float pan) {
     EndCurrent(channel);
     const AudioClip& c = *Clip(clip);
     PlayRecord r;
     r.clip = c.name;
     r.pitch = PitchFromKey(pitchKey);
     r.volume = volume;
+    r.pan = pan;
     r.muted = IsMuted();
     r.source = SourceAt(channel);
     r.start = now_;

@@ -14,7 +14,8 @@ namespace nf {
 struct PlayRecord {
     std::string clip;
     float pitch = 1.0f;   // as played (clamped, rounded to hundredths)
-    float volume = 1.0f;  // as requested, before muting
+    float volume = 1.0f;  // as requested, before muting and the effects volume
+    float pan = 0.0f;     // -1 left, 0 centre, 1 right
     bool muted = false;
     SourceId source;
     double start = 0.0;   // clock time of the request
@@ -26,7 +27,7 @@ class NullAudio final : public Audio {
 public:
     NullAudio() = default;
 
-    void Update(double unscaledDt) override { if (unscaledDt > 0) now_ += unscaledDt; }
+    void Advance(double unscaledDt) override { if (unscaledDt > 0) now_ += unscaledDt; }
     bool IsSilent() const override { return true; }
     std::string BackendName() const override { return "null"; }
 
@@ -41,7 +42,7 @@ public:
     void ClearPlayed();
 
 protected:
-    void StartChannel(int channel, ClipId clip, int pitchKey, float volume) override;
+    void StartChannel(int channel, ClipId clip, int pitchKey, float volume, float pan) override;
     void StopChannel(int channel) override;
     bool ChannelPlaying(int channel) const override;
     void ChannelsNeeded(int count) override;

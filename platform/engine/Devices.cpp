@@ -48,7 +48,7 @@ void AudioSource::Play() {
         Log::Write("No sound clip called " + clip);
         return;
     }
-    a.Play(source_, id, pitch, volume);
+    a.Play(source_, id, pitch, volume, pan);
 }
 
 void AudioSource::Stop() {

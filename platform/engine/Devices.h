@@ -65,8 +65,9 @@ public:
     std::string clip;
     float pitch = 1;
     float volume = 1;
+    float pan = 0;  // -1 left, 0 centre, 1 right
     AudioSource() = default;
-    AudioSource(const AudioSource& o) : Behaviour(o), clip(o.clip), pitch(o.pitch), volume(o.volume) {}
+    AudioSource(const AudioSource& o) : Behaviour(o), clip(o.clip), pitch(o.pitch), volume(o.volume), pan(o.pan) {}
     void Play();
     void Stop();
     bool isPlaying() const;

@@ -104,6 +104,7 @@ bool Selectable::IsInteractable() const {
 
 void Button::Click() {
     auto handlers = onClick; // a handler may rebind the button
+    OnAnyClick.Raise(*this);
     for (auto& h : handlers)
         if (h) h();
 }

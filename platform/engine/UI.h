@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameEvent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/RenderList.h"
 
@@ -82,6 +83,8 @@ public:
 class Button : public Behaviour<Button, Selectable> {
 public:
     std::vector<std::function<void()>> onClick;
+    // Raised by every press before the button's own handlers (the click sound).
+    static inline GameEvent<Button&> OnAnyClick;
     void Click();
 };
 

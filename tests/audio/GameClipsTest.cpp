@@ -51,7 +51,7 @@ TEST(GameClips, EverySoundOfTheSoundManagerIsMade) {
         "sound_Defeat", "sound_shot", "sound_Rocket", "sound_powershot_hit", "sound_RocketReady", "sound_HitBoss",
         "sound_hitBossBlackHole", "sound_BlackHoleOpen", "sound_destroyBoss", "sound_buttonUI", "sound_moneyCollect",
         "sound_moneyCollectInGame", "sound_MoneyBonus", "sound_MoneyBonusMega", "sound_money_ArriveToTotalMoney",
-        "sound_Play"};
+        "sound_Play", "sound_shipExplosion"};
     std::vector<AudioClip> clips = SynthesizeGameClips();
     ASSERT_EQ(clips.size(), std::size(expected) + 1);
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(clips[i].name, expected[i]);

@@ -84,30 +84,31 @@ TEST_F(SoundFixture, EachNamedSoundPlaysItsClipOnItsChannel) {
         {"Play", &SoundManager::PlaySound_Play, "default", "sound_Play", 1},
         {"BuyUpgrade", &SoundManager::PlaySound_BuyUpgrade, "default", "sound_SpendCoins", 1},
         {"buttonUI", &SoundManager::PlaySound_buttonUI, "default", "sound_buttonUI", 1},
-        {"coinCollectInGame", &SoundManager::PlaySound_coinCollectInGame, "low", "sound_moneyCollectInGame", 0},
-        {"Shot", &SoundManager::PlaySound_Shot, "shot", "sound_shot", 0},
+        {"coinCollectInGame", [](SoundManager& m) { m.PlaySound_coinCollectInGame(); }, "low", "sound_moneyCollectInGame", 0},
+        {"Shot", [](SoundManager& m) { m.PlaySound_Shot(); }, "shot", "sound_shot", 0},
         {"MoneyCollect", &SoundManager::PlaySound_MoneyCollect, "default", "sound_moneyCollect", 1},
-        {"OpenBlackHole", &SoundManager::PlaySound_OpenBlackHole, "default", "sound_BlackHoleOpen", 1},
+        {"OpenBlackHole", [](SoundManager& m) { m.PlaySound_OpenBlackHole(); }, "default", "sound_BlackHoleOpen", 1},
         {"MoneyArrive", &SoundManager::PlaySound_MoneyArriveToMoneyTotal, "shot", "sound_money_ArriveToTotalMoney", 0},
-        {"HitBoss", &SoundManager::PlaySound_HitBoss, "secondary", "sound_HitBoss", 0},
-        {"DestroyBoss", &SoundManager::PlaySound_DestroyBoss, "hit", "sound_destroyBoss", 0},
-        {"Rocket", &SoundManager::PlaySound_Rocket, "third", "sound_Rocket", 0},
-        {"RocketReady", &SoundManager::PlaySound_RocketReady, "third", "sound_RocketReady", 0},
+        {"HitBoss", [](SoundManager& m) { m.PlaySound_HitBoss(); }, "secondary", "sound_HitBoss", 0},
+        {"DestroyBoss", [](SoundManager& m) { m.PlaySound_DestroyBoss(); }, "hit", "sound_destroyBoss", 0},
+        {"Rocket", [](SoundManager& m) { m.PlaySound_Rocket(); }, "third", "sound_Rocket", 0},
+        {"RocketReady", [](SoundManager& m) { m.PlaySound_RocketReady(); }, "third", "sound_RocketReady", 0},
         {"SpawnItem", &SoundManager::PlaySound_SpawnItem, "default", "sound_spawnItemFromSpawner", 1},
         {"Click", &SoundManager::PlaySound_Click, "click", "sound_coinClick", 0},
         {"Defeat", &SoundManager::PlaySound_Defeat, "third", "sound_Defeat", 0},
         {"Victory", &SoundManager::PlaySound_Victory, "secondary", "sound_victory", 0},
-        {"coins", &SoundManager::PlaySound_coins, "default", "sound_Coins", 1},
-        {"MoneyBonus", &SoundManager::PlaySound_MoneyBonus, "default", "sound_MoneyBonus", 1},
-        {"MoneyBonusMega", &SoundManager::PlaySound_MoneyBonusMega, "default", "sound_MoneyBonusMega", 1},
+        {"coins", [](SoundManager& m) { m.PlaySound_coins(); }, "default", "sound_Coins", 1},
+        {"MoneyBonus", [](SoundManager& m) { m.PlaySound_MoneyBonus(); }, "default", "sound_MoneyBonus", 1},
+        {"MoneyBonusMega", [](SoundManager& m) { m.PlaySound_MoneyBonusMega(); }, "default", "sound_MoneyBonusMega", 1},
         {"SpendCoins", &SoundManager::PlaySound_SpendCoins, "default", "sound_SpendCoins", 1},
         {"DropPiece", &SoundManager::PlaySound_DropPiece, "secondary", "sound_DropPiece", 0},
         {"PieceLand", &SoundManager::PlaySound_PieceLand, "default", "sound_PieceLand", 1},
         {"Confettis", &SoundManager::PlaySound_Confettis, "third", "sound_confettis", 0},
         {"Square", &SoundManager::PlaySoundSquare, "default", "sound_Plop", 1},
-        {"BulletHit", &SoundManager::PlaySoundBulletHit, "hit", "sound_Hit", 0},
-        {"BulletHitDestroy", &SoundManager::PlaySoundBulletHitDestroy, "fourth", "sound_HitDestroy", 0},
-        {"HitBossBlackHole", &SoundManager::PlaySound_HitBossBlackHole, "low", "sound_hitBossBlackHole", 0},
+        {"BulletHit", [](SoundManager& m) { m.PlaySoundBulletHit(); }, "hit", "sound_Hit", 0},
+        {"BulletHitDestroy", [](SoundManager& m) { m.PlaySoundBulletHitDestroy(); }, "fourth", "sound_HitDestroy", 0},
+        {"HitBossBlackHole", [](SoundManager& m) { m.PlaySound_HitBossBlackHole(); }, "low", "sound_hitBossBlackHole", 0},
+        {"ShipDestroyed", [](SoundManager& m) { m.PlaySound_ShipDestroyed(); }, "hit", "sound_shipExplosion", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
@@ -259,7 +260,7 @@ TEST_F(SoundInGame, TheSceneWiresEveryChannelAndEveryClipIsOneTheGameMakes) {
         sm->sound_powershot_hit, sm->sound_RocketReady, sm->sound_HitBoss, sm->sound_hitBossBlackHole,
         sm->sound_BlackHoleOpen, sm->sound_destroyBoss, sm->sound_buttonUI, sm->sound_moneyCollect,
         sm->sound_moneyCollectInGame, sm->sound_MoneyBonus, sm->sound_MoneyBonusMega,
-        sm->sound_money_ArriveToTotalMoney, sm->sound_Play, sm->audioSourceClick->clip};
+        sm->sound_money_ArriveToTotalMoney, sm->sound_Play, sm->sound_shipExplosion, sm->audioSourceClick->clip};
     std::size_t i = 0;
     for (const std::string& clip : clips) {
         EXPECT_TRUE(audio.FindClip(clip).valid()) << clip;
