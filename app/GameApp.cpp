@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "app/ReplayRun.h"
 
 #include <SDL2/SDL.h>
 
@@ -31,15 +32,16 @@ std::string FontPath() { return (GameContent::DefaultAssetsDir() / "fonts/DejaVu
 // The time scale a pause goes back to.
 float PlayTimeScale() { return InGameSettings::Instance() ? InGameSettings::Instance()->defaultTimeScale : 1.0f; }
 
-int RunHeadless(const Options& o, GameSession& session, AutoPlayer& player) {
+int RunHeadless(const Options& o, GameSession& session, AutoPlayer& player, ReplayRun& replay) {
     // Without --frames a headless run plays one minute of game time.
     const long frames = o.frames.value_or(60L * 60L);
     for (long i = 0; i < frames; ++i) {
+        replay.BeforeFrame();
         player.BeforeFrame();
         session.Frame();
     }
     std::printf("numberfall: ran %ld frames headless (%.1f s of game time)\n", frames, session.runtime().time.time);
-    return 0;
+    return replay.End() ? 0 : 1;
 }
 
 // Video drivers that show nothing: SDL falls back to them when no display opens.
@@ -71,7 +73,7 @@ std::unique_ptr<Window> OpenWindow(const Options& o) {
     return std::move(opened.window);
 }
 
-int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window) {
+int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window, ReplayRun& replay) {
     Runtime& rt = session.runtime();
     GraphicsSystem& graphics = GraphicsSystem::Get();
     graphics.BuildAtlas(true);
@@ -125,7 +127,7 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         }
     };
     while (running) {
-        devices.input.BeginFrame();
+        if (!replay.playing()) devices.input.BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
@@ -137,7 +139,8 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
                 if (k == SDLK_ESCAPE || k == SDLK_p) setPaused(!paused);
                 if (k == SDLK_m) devices.audio->ToggleMute();
             }
-            devices.input.HandleEvent(e);
+            // A replay's input comes from its file alone.
+            if (!replay.playing()) devices.input.HandleEvent(e);
         }
         auto now = Clock::now();
         accumulator += std::chrono::duration<double>(now - last).count();
@@ -146,12 +149,13 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         if (accumulator > 0.25) accumulator = 0.25;
         int steps = 0;
         while (accumulator >= step.count() && steps < 5) {
+            replay.BeforeFrame();
             player.BeforeFrame();
             session.Frame();
             accumulator -= step.count();
             ++steps;
             ++framesRun;
-            if (steps > 1) devices.input.BeginFrame(); // presses count once
+            if (steps > 1 && !replay.playing()) devices.input.BeginFrame(); // presses count once
         }
         graphics.Collect(list);
         SceneCamera* cam = SceneCamera::main();
@@ -170,17 +174,21 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         auto budget = std::chrono::duration<double>(1.0 / 60.0);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+    const bool replayDone = replay.End();
     // The scene's sound sources go before the device they play on.
     rt.Shutdown();
     SystemCursor::SetBackend(nullptr);
     window.ResetCursor();
     devices.audio = std::make_unique<NullAudio>();
-    return 0;
+    return replayDone ? 0 : 1;
 }
 
 } // namespace
 
-int RunGame(const Options& o) {
+int RunGame(const Options& given) {
+    ReplayRun replay;
+    if (const int status = replay.Prepare(given); status >= 0) return status;
+    const Options& o = replay.options();
     const std::time_t startedAt = std::time(nullptr);
     SessionConfig config;
     config.seed = o.seed;
@@ -226,7 +234,9 @@ int RunGame(const Options& o) {
     try {
         GameSession session(config);
         AutoPlayer player(session, o.play, o.autoplay);
-        return window ? RunWindow(o, session, player, *window) : RunHeadless(o, session, player);
+        replay.Begin(session);
+        return window ? RunWindow(o, session, player, *window, replay)
+                      : RunHeadless(o, session, player, replay);
     } catch (const DataError& e) {
         std::fprintf(stderr, "numberfall: data error: %s\n", e.what());
         return 1;

@@ -25,6 +25,9 @@ const char* Usage() {
            "                      coins, reset of every save but the gems)\n"
            "  --capture           video capture mode: regular waves, fingertip picture, hidden gauge,\n"
            "                      prepared ships; saves in the capture folder unless --data-dir is given\n"
+           "  --record FILE       write the run's replay to FILE (seed, saves and every input)\n"
+           "  --replay FILE       play a recorded run back (headless or in the window) and print its\n"
+           "                      summary and state hash\n"
            "  --log               keep the diagnostic log on\n"
            "  --help              show this help\n";
 }
@@ -84,6 +87,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--debug") o.debug = true;
         else if (a == "--capture") o.capture = true;
+        else if (a == "--record" || a == "--replay") {
+            const char* v = value("a file name");
+            if (!v) return r;
+            if (!*v) { r.error = a + " needs a file name"; return r; }
+            (a == "--record" ? o.record : o.replay) = v;
+        }
         else if (a == "--help" || a == "-h") o.help = true;
         else if (i == 1 && a == "save") {
             for (; i < argc; ++i) o.command.emplace_back(argv[i]);

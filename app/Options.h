@@ -21,6 +21,8 @@ struct Options {
     bool autoplay = false;               // the game plays itself
     bool debug = false;                  // the debug level chooser on the menu
     bool capture = false;                // video capture mode
+    std::string record;                  // --record FILE: the run's replay is written there
+    std::string replay;                  // --replay FILE: plays a recorded run back
     bool help = false;
     // `numberfall save show FILE`
     std::vector<std::string> command;

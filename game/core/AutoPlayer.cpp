@@ -10,6 +10,7 @@
 #include "game/economy/StageOverPanel.h"
 #include "game/economy/Upgrade.h"
 #include "game/economy/UpgradesPanel.h"
+#include "platform/input/InputRecorder.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Player.h"
 #include "platform/engine/UI.h"
@@ -150,8 +151,14 @@ bool AutoPlayer::shopDuringRun() {
 
 void AutoPlayer::pressPlay() {
     shoppedThisVisit_ = false; // the next menu visit shops again
+    // Not a finger on the button: a recording keeps it as a press of its own.
+    RecordCommand("play");
+    PressPlay(session_.runtime());
+}
+
+void AutoPlayer::PressPlay(Runtime& rt) {
     // The same path as the menu's Play button.
-    if (PanelMenu* menu = session_.runtime().FindObjectOfType<PanelMenu>()) {
+    if (PanelMenu* menu = rt.FindObjectOfType<PanelMenu>()) {
         menu->Play();
         return;
     }

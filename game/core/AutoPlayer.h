@@ -30,6 +30,8 @@ public:
     int defeats() const { return defeats_; }
     // Buy buttons pressed so far.
     int purchasesPressed() const { return purchasesPressed_; }
+    // The menu's Play (or the next run's start), pressed straight; a replay presses it the same way.
+    static void PressPlay(Runtime& rt);
 
 private:
     void pressPlay();

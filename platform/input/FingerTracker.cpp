@@ -1,5 +1,7 @@
 #include "platform/input/FingerTracker.h"
 
+#include "platform/input/InputRecorder.h"
+
 #include <algorithm>
 
 namespace nf {
@@ -21,6 +23,8 @@ int FingerTracker::FreeIndex(int preferred) const {
 }
 
 void FingerTracker::Press(PointerKey key, Vec2 screen, int preferredIndex, bool isMouse) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::FingerPress, .at = screen, .pointer = key, .preferredIndex = preferredIndex, .isMouse = isMouse});
     if (FindLive(key) >= 0) {  // a second press without a release between: take it as a move
         Move(key, screen);
         return;
@@ -36,11 +40,15 @@ void FingerTracker::Press(PointerKey key, Vec2 screen, int preferredIndex, bool 
 }
 
 void FingerTracker::Move(PointerKey key, Vec2 screen) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::FingerMove, .at = screen, .pointer = key});
     int i = FindLive(key);
     if (i >= 0) fingers_[static_cast<std::size_t>(i)].screenPosition = screen;
 }
 
 void FingerTracker::Release(PointerKey key, Vec2 screen) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::FingerRelease, .at = screen, .pointer = key});
     int i = FindLive(key);
     if (i < 0) return;
     fingers_[static_cast<std::size_t>(i)].screenPosition = screen;
@@ -48,6 +56,8 @@ void FingerTracker::Release(PointerKey key, Vec2 screen) {
 }
 
 void FingerTracker::Release(PointerKey key) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::FingerLift, .pointer = key});
     int i = FindLive(key);
     if (i < 0) return;
     fingers_[static_cast<std::size_t>(i)].up = true;
@@ -55,6 +65,8 @@ void FingerTracker::Release(PointerKey key) {
 }
 
 void FingerTracker::ReleaseAll() {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::FingerReleaseAll});
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
         fingers_[i].up = true;
         keys_[i].lifted = true;

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/input/InputRecorder.h"
+
 #include <SDL_mouse.h>
 #include <SDL_touch.h>
 
@@ -25,16 +27,21 @@ Vec2 Input::WindowToScreen(Vec2 w) const {
 }
 
 void Input::BeginFrame() {
+    InputRecorder::Entry{}.Record({.kind = InputOp::Kind::BeginFrame});
     pressed_.clear();
     released_.clear();
     mousePressed_ = mouseReleased_ = 0;
 }
 
 void Input::KeyDown(SDL_Keycode key) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::KeyDown, .key = key});
     if (held_.insert(key).second) pressed_.insert(key);
 }
 
 void Input::KeyUp(SDL_Keycode key) {
+    InputRecorder::Entry entry;
+    entry.Record({.kind = InputOp::Kind::KeyUp, .key = key});
     if (held_.erase(key)) released_.insert(key);
 }
 
@@ -66,7 +73,22 @@ void Input::LoseFocus() {
     modifiers_ = 0;
 }
 
+Vec2 Input::EventPoint(const SDL_Event& e) const {
+    switch (e.type) {
+    case SDL_MOUSEMOTION: return WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return WindowToScreen({e.tfinger.x * static_cast<float>(windowWidth_), e.tfinger.y * static_cast<float>(windowHeight_)});
+    default: return {};
+    }
+}
+
 bool Input::HandleEvent(const SDL_Event& e) {
+    InputRecorder::Entry entry;
+    if (InputRecorder::active() && RecordedEvent(e)) entry.Record({.kind = InputOp::Kind::Event, .event = e, .at = EventPoint(e)});
     switch (e.type) {
     case SDL_KEYDOWN:
         modifiers_ = e.key.keysym.mod;

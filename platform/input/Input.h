@@ -74,6 +74,8 @@ private:
     static bool Bit(unsigned mask, int button) { return button > 0 && button < 32 && (mask >> button) & 1u; }
     void MouseButton(int button, bool down, Vec2 screen);
     void LoseFocus();
+    // Where a mouse or touch event points, in screen pixels (kept by replays).
+    Vec2 EventPoint(const SDL_Event& e) const;
 
     FingerTracker fingers_;
     ScreenMapper mapper_;
