@@ -29,9 +29,6 @@ namespace {
 
 std::string FontPath() { return (GameContent::DefaultAssetsDir() / "fonts/DejaVuSans-Bold.ttf").string(); }
 
-// The time scale a pause goes back to.
-float PlayTimeScale() { return InGameSettings::Instance() ? InGameSettings::Instance()->defaultTimeScale : 1.0f; }
-
 int RunHeadless(const Options& o, GameSession& session, AutoPlayer& player, ReplayRun& replay) {
     // Without --frames a headless run plays one minute of game time.
     const long frames = o.frames.value_or(60L * 60L);
@@ -113,31 +110,18 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     const auto step = std::chrono::duration<double>(Time::kFixedStep);
     auto last = Clock::now();
     double accumulator = 0;
-    bool paused = false, running = true;
-    float resumeScale = 1;
+    bool running = true;
     long framesRun = 0;
-    auto setPaused = [&](bool on) {
-        if (on == paused) return;
-        paused = on;
-        if (on) {
-            resumeScale = rt.time.timeScale;
-            rt.time.timeScale = 0;
-        } else {
-            rt.time.timeScale = resumeScale > 0 ? resumeScale : PlayTimeScale();
-        }
-    };
+    // Pausing (Esc, P, focus lost) and muting (M) are the game's own: the
+    // keys reach it through the input like any other.
     while (running) {
-        if (!replay.playing()) devices.input.BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
             devices.haptics->HandleEvent(e);
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 SDL_Keycode k = e.key.keysym.sym;
                 if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) window.ToggleFullscreen();
-                if (k == SDLK_ESCAPE || k == SDLK_p) setPaused(!paused);
-                if (k == SDLK_m) devices.audio->ToggleMute();
             }
             // A replay's input comes from its file alone.
             if (!replay.playing()) devices.input.HandleEvent(e);
@@ -155,7 +139,8 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
             accumulator -= step.count();
             ++steps;
             ++framesRun;
-            if (steps > 1 && !replay.playing()) devices.input.BeginFrame(); // presses count once
+            // Presses count once, and a press between two frames waits for the next.
+            if (!replay.playing()) devices.input.BeginFrame();
         }
         graphics.Collect(list);
         SceneCamera* cam = SceneCamera::main();

@@ -1,4 +1,5 @@
 // Data-file names and fields of the game screens.
+#include "game/core/DesktopControls.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelDefeat.h"
@@ -49,6 +50,11 @@ void RegisterScreenComponents() {
         r.ref("imageColorized", p.imageColorized);
         r.get("percentage", p.percentage);
         r.ref("canvasGroup", p.canvasGroup);
+    });
+    PrefabLoader::Register<DesktopControls>("DesktopControls", [](DesktopControls& c, FieldReader& r) {
+        r.ref("muteSign", c.muteSign);
+        r.ref("muteSignText", c.muteSignText);
+        r.get("signSeconds", c.signSeconds);
     });
     PrefabLoader::Register<QuitGamePanel>("QuitGamePanel",
                                           [](QuitGamePanel& p, FieldReader& r) { r.ref("canvasGroup", p.canvasGroup); });

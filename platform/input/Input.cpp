@@ -5,6 +5,9 @@
 #include <SDL_mouse.h>
 #include <SDL_touch.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nf {
 
 ScreenMapper LetterboxMapper(float offsetX, float offsetY, float scale, float screenHeight) {
@@ -13,6 +16,10 @@ ScreenMapper LetterboxMapper(float offsetX, float offsetY, float scale, float sc
 }
 
 Input::Input() { SetScreenMapper(nullptr); }
+
+Input::~Input() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+}
 
 void Input::SetWindowSize(int width, int height) {
     if (width > 0) windowWidth_ = width;
@@ -31,6 +38,75 @@ void Input::BeginFrame() {
     pressed_.clear();
     released_.clear();
     mousePressed_ = mouseReleased_ = 0;
+    padPressed_.clear();
+    focusLost_ = false;
+}
+
+void Input::DispatchFingers(const FingerHandlers& handlers) {
+    StepPadFinger();
+    fingers_.Dispatch(handlers);
+}
+
+float Input::PadStickX() const {
+    // A resting stick is never quite centred.
+    constexpr float kDeadZone = 0.25f;
+    float x = 0;
+    for (auto& [id, v] : stickX_)
+        if (std::fabs(v) > std::fabs(x)) x = v;
+    if (std::fabs(x) < kDeadZone) x = 0;
+    else x = (x - std::copysign(kDeadZone, x)) / (1 - kDeadZone);
+    if (PadButtonHeld(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x -= 1;
+    if (PadButtonHeld(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x += 1;
+    return std::clamp(x, -1.0f, 1.0f);
+}
+
+void Input::StepPadFinger() {
+    // Made from keys and controller events, which are recorded themselves: a
+    // replay of them makes the same finger again.
+    InputRecorder::Entry derived;
+    float tilt = PadStickX();
+    if (KeyHeld(SDLK_LEFT) || KeyHeld(SDLK_a)) tilt -= 1;
+    if (KeyHeld(SDLK_RIGHT) || KeyHeld(SDLK_d)) tilt += 1;
+    tilt = std::clamp(tilt, -1.0f, 1.0f);
+    const bool wanted = tilt != 0 || KeyHeld(SDLK_SPACE) || PadButtonHeld(SDL_CONTROLLER_BUTTON_A);
+    const PointerKey key{-3, 0};
+    // Lifted from outside (focus lost, a panel lifting every finger): it may touch again.
+    if (padFinger_ >= 0 && !fingers_.IsDown(padFinger_)) padFinger_ = -1;
+    if (padFinger_ < 0) {
+        if (!wanted || !padFingerAnchor) return;
+        std::optional<Vec2> at = padFingerAnchor();
+        if (!at) return;
+        padAt_ = {std::clamp(at->x, padFingerMinX, padFingerMaxX), at->y};
+        fingers_.Press(key, padAt_);
+        padFinger_ = fingers_.Fingers().empty() ? -1 : fingers_.Fingers().back().index;
+        return;
+    }
+    if (!wanted) {
+        fingers_.Release(key, padAt_);
+        padFinger_ = -1;
+        return;
+    }
+    if (tilt != 0) {
+        padAt_.x = std::clamp(padAt_.x + tilt * padFingerSpeed, padFingerMinX, padFingerMaxX);
+        fingers_.Move(key, padAt_);
+    }
+}
+
+void Input::ControllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (controllers_.count(id)) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_[id] = c;
+}
+
+void Input::ControllerRemoved(SDL_JoystickID instance) {
+    auto it = controllers_.find(instance);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    stickX_.erase(instance);
+    // What it held is let go: nothing stays pressed by a pad that is gone.
+    if (controllers_.empty()) padHeld_.clear();
 }
 
 void Input::KeyDown(SDL_Keycode key) {
@@ -71,6 +147,10 @@ void Input::LoseFocus() {
     mouseReleased_ |= mouseHeld_;
     mouseHeld_ = 0;
     modifiers_ = 0;
+    padHeld_.clear();
+    stickX_.clear();
+    padFinger_ = -1;
+    focusLost_ = true;
 }
 
 Vec2 Input::EventPoint(const SDL_Event& e) const {
@@ -124,6 +204,15 @@ bool Input::HandleEvent(const SDL_Event& e) {
             fingers_.Release(key, screen);
         return true;
     }
+    case SDL_CONTROLLERDEVICEADDED: ControllerAdded(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: ControllerRemoved(e.cdevice.which); return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_[e.caxis.which] = std::max(-1.0f, e.caxis.value / 32767.0f);
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (padHeld_.insert(e.cbutton.button).second) padPressed_.insert(e.cbutton.button);
+        return true;
+    case SDL_CONTROLLERBUTTONUP: padHeld_.erase(e.cbutton.button); return true;
     case SDL_WINDOWEVENT:
         // Looked at, and left for the window and the pause logic too.
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)

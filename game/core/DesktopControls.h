@@ -1,0 +1,34 @@
+// Keyboard and controller play on the desktop: where the pad finger (the
+// arrow keys, A/D, Space, a controller's stick and A button; see
+// platform/input/Input.h) touches down, and the M key's mute with its brief
+// sign on screen. The mute is remembered in the preferences.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace nf {
+
+class UIText;
+class CanvasGroup;
+
+class DesktopControls : public Behaviour<DesktopControls> {
+public:
+    // The sign that says what M did, shown for `signSeconds` of real time.
+    Ref<UIText> muteSignText;
+    Ref<CanvasGroup> muteSign;
+    float signSeconds = 1.2f;
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void Update() override;
+    void ToggleMute();
+
+    // The stored mute ("muted" in the preferences: 0 or 1).
+    static constexpr const char* kMutedKey = "muted";
+
+private:
+    float signLeft_ = 0;
+};
+
+} // namespace nf
