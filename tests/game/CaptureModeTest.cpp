@@ -41,13 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class Record> Record ReadRecord(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    Record r;
-    EXPECT_TRUE(nrbf::Decode(bytes, r).ok) << file;
-    return r;
-}
+using test::ReadRecord;
 
 struct Sent {
     int level;

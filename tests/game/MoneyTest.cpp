@@ -32,11 +32,7 @@ template <class R> R ReadRecord(const std::filesystem::path& file) {
     return r;
 }
 
-template <class R> void WriteRecord(const std::filesystem::path& file, const R& r) {
-    auto bytes = nrbf::Encode(r);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteRecord;
 
 struct MoneyTest : ::testing::Test {
     test::TempDir dir;

@@ -25,20 +25,6 @@
 
 namespace nf::test {
 
-template <class Record> void WriteRecord(const std::filesystem::path& file, const Record& r) {
-    auto bytes = nrbf::Encode(r);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <class Record> Record ReadRecord(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    Record r;
-    EXPECT_TRUE(nrbf::Decode(bytes, r).ok) << file;
-    return r;
-}
-
 // Where a new game starts: the world, the ship level in use and its weapon, the bank.
 struct Start {
     int world = 1;

@@ -1,11 +1,17 @@
 // Shared pieces for tests that run the game: a fresh data folder per test.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/nrbf/Nrbf.h"
 
 namespace nf::test {
 
@@ -28,6 +34,22 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A save record written as the game writes it, before a launch.
+template <class Record> void WriteRecord(const std::filesystem::path& file, const Record& r) {
+    auto bytes = nrbf::Encode(r);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A save record read back from disk, as the next launch would read it.
+template <class Record> Record ReadRecord(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    Record r;
+    EXPECT_TRUE(nrbf::Decode(bytes, r).ok) << file;
+    return r;
+}
 
 inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(NF_TEST_FIXTURES) / name; }
 

@@ -30,11 +30,7 @@ template <class R> R ReadRecord(const std::filesystem::path& file) {
     return r;
 }
 
-template <class R> void WriteRecord(const std::filesystem::path& file, const R& r) {
-    auto bytes = nrbf::Encode(r);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteRecord;
 
 ShipData Ship(int ship, int basic = 0, int interval = 0, int power = 0, int duration = 0, int distance = 0,
               bool autofire = false, bool unlock = false) {

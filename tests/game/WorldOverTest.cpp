@@ -26,19 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class Record> Record ReadRecord(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    Record r;
-    EXPECT_TRUE(nrbf::Decode(bytes, r).ok) << file;
-    return r;
-}
+using test::ReadRecord;
 
-template <class Record> void WriteRecord(const fs::path& file, const Record& r) {
-    std::vector<uint8_t> bytes = nrbf::Encode(r);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteRecord;
 
 struct WorldOverTest : ::testing::Test {
     test::TempDir data;
