@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 #include "app/ReplayRun.h"
+#include "app/QuickStart.h"
 
 #include <SDL2/SDL.h>
 
@@ -70,13 +71,14 @@ std::unique_ptr<Window> OpenWindow(const Options& o) {
     return std::move(opened.window);
 }
 
-int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window, ReplayRun& replay) {
+int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window, QuickStart& quick,
+              ReplayRun& replay) {
     Runtime& rt = session.runtime();
     GraphicsSystem& graphics = GraphicsSystem::Get();
-    graphics.BuildAtlas(true);
+    quick.TakeSprites(graphics);
     GlyphAtlas glyphs;
     std::string error;
-    if (!glyphs.Build(FontPath(), GlyphAtlas::DefaultSizes(), &error)) {
+    if (!quick.TakeGlyphs(glyphs, &error)) {
         std::fprintf(stderr, "numberfall: cannot load the font: %s\n", error.c_str());
         return 1;
     }
@@ -188,6 +190,8 @@ int RunGame(const Options& given) {
         std::fprintf(stderr, "numberfall: --screenshot needs the window; leave out --headless\n");
         return 2;
     }
+    // The atlases and the clips are made while the window opens and the scene loads.
+    QuickStart quick(o.headless ? std::string() : FontPath());
     // Nothing in the data folder is touched before the display is known to work.
     std::unique_ptr<Window> window;
     if (!o.headless && !(window = OpenWindow(o))) return 1;
@@ -220,7 +224,7 @@ int RunGame(const Options& given) {
         GameSession session(config);
         AutoPlayer player(session, o.play, o.autoplay);
         replay.Begin(session);
-        return window ? RunWindow(o, session, player, *window, replay)
+        return window ? RunWindow(o, session, player, *window, quick, replay)
                       : RunHeadless(o, session, player, replay);
     } catch (const DataError& e) {
         std::fprintf(stderr, "numberfall: data error: %s\n", e.what());

@@ -35,8 +35,21 @@ struct Context {
     GlyphAtlas glyphs;
     std::unique_ptr<Window> window;
     std::unique_ptr<SdlRenderBackend> backend;
+    // The floor's own textures: one per atlas, the glyphs also unfiltered.
+    SDL_Texture* spriteTexture = nullptr;
+    SDL_Texture* glyphTexture = nullptr;
+    SDL_Texture* glyphExactTexture = nullptr;
     std::string error;
 };
+
+SDL_Texture* FloorTexture(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, SDL_ScaleMode mode) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, mode);
+    return t;
+}
 
 Context& Shared() {
     static Context* ctx = [] {
@@ -56,6 +69,10 @@ Context& Shared() {
         }
         c->window = std::move(opened.window);
         c->backend = SdlRenderBackend::Create(*c->window, c->sprites, c->glyphs, &c->error);
+        SDL_Renderer* r = c->window->sdlRenderer();
+        c->spriteTexture = FloorTexture(r, c->sprites.width(), c->sprites.height(), c->sprites.Pixels(), SDL_ScaleModeLinear);
+        c->glyphTexture = FloorTexture(r, c->glyphs.width(), c->glyphs.height(), c->glyphs.Pixels(), SDL_ScaleModeLinear);
+        c->glyphExactTexture = FloorTexture(r, c->glyphs.width(), c->glyphs.height(), c->glyphs.Pixels(), SDL_ScaleModeNearest);
         return c;
     }();
     return *ctx;
@@ -184,7 +201,7 @@ struct FloorFrame {
         const GlyphFace& face = c.glyphs.FaceFor(px);
         const bool exact = std::fabs(px - face.pixelSize) < 0.5f; // whole pixels, texel for pixel
         const float s = exact ? 1.0f : px / face.pixelSize;
-        SDL_Texture* glyphTexture = exact ? c.backend->glyphExactTexture() : c.backend->glyphTexture();
+        SDL_Texture* glyphTexture = exact ? c.glyphExactTexture : c.glyphTexture;
         sv.clear(); si.clear(); gv.clear(); gi.clear();
         for (std::size_t i = 0; i < scene.items.size(); ++i) {
             const Scene::Item& it = scene.items[i];
@@ -233,7 +250,7 @@ struct FloorFrame {
         SDL_RenderSetViewport(r, &vp);
         SDL_SetRenderDrawColor(r, 15, 18, 41, 255);
         SDL_RenderClear(r);
-        SDL_RenderGeometry(r, c.backend->spriteTexture(), sv.data(), static_cast<int>(sv.size()), si.data(),
+        SDL_RenderGeometry(r, c.spriteTexture, sv.data(), static_cast<int>(sv.size()), si.data(),
                            static_cast<int>(si.size()));
         SDL_RenderGeometry(r, glyphTexture, gv.data(), static_cast<int>(gv.size()), gi.data(),
                            static_cast<int>(gi.size()));

@@ -16,7 +16,8 @@ struct RenderStats {
     int glyphs = 0;    // glyph quads drawn (outlines and shadows included)
     int overlays = 0;
     int culled = 0;    // sprites off the field, skipped
-    int drawCalls = 0; // geometry submissions: one per run of items sharing a texture
+    int culledTexts = 0; // labels off the field, skipped
+    int drawCalls = 0; // geometry submissions
     // Since the backend was made.
     std::int64_t frames = 0;
     std::int64_t textureUploads = 0;

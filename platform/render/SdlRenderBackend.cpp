@@ -56,13 +56,33 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend(window, sprites, glyphs));
     SDL_Renderer* r = window.sdlRenderer();
-    b->spriteTexture_ = Upload(r, sprites.width(), sprites.height(), sprites.Pixels(), SDL_ScaleModeLinear, error);
-    if (!b->spriteTexture_) return nullptr;
-    b->glyphTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), SDL_ScaleModeLinear, error);
-    if (!b->glyphTexture_) return nullptr;
-    b->glyphExactTexture_ = Upload(r, glyphs.width(), glyphs.height(), glyphs.Pixels(), SDL_ScaleModeNearest, error);
-    if (!b->glyphExactTexture_) return nullptr;
-    b->stats_.textureUploads = 3;
+    // The glyphs go below the sprites, a padding row apart so filtering at a
+    // sprite's bottom edge never reads a glyph.
+    const int top = sprites.height() + SpriteAtlas::kPadding;
+    const int w = std::max(sprites.width(), glyphs.width()), h = top + glyphs.height();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0 &&
+        (w > info.max_texture_width || h > info.max_texture_height)) {
+        if (error)
+            *error = "the sprite and glyph atlases (" + std::to_string(w) + " x " + std::to_string(h) +
+                     ") do not fit in one texture of this renderer (at most " + std::to_string(info.max_texture_width) +
+                     " x " + std::to_string(info.max_texture_height) + ")";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
+    auto place = [&](const std::vector<std::uint8_t>& from, int fw, int fh, int y0) {
+        for (int y = 0; y < fh; ++y)
+            std::copy_n(from.data() + static_cast<std::size_t>(y) * fw * 4, static_cast<std::size_t>(fw) * 4,
+                        pixels.data() + (static_cast<std::size_t>(y0 + y) * w) * 4);
+    };
+    place(sprites.Pixels(), sprites.width(), sprites.height(), 0);
+    place(glyphs.Pixels(), glyphs.width(), glyphs.height(), top);
+    b->texture_ = Upload(r, w, h, pixels, SDL_ScaleModeLinear, error);
+    if (!b->texture_) return nullptr;
+    b->glyphTop_ = top;
+    b->texelW_ = 1.0f / static_cast<float>(w);
+    b->texelH_ = 1.0f / static_cast<float>(h);
+    b->stats_.textureUploads = 1;
     b->stats_.glyphRenders = glyphs.glyphRenders();
     b->vertices_.reserve(16384);
     b->indices_.reserve(24576);
@@ -70,21 +90,12 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
-    if (spriteTexture_) SDL_DestroyTexture(spriteTexture_);
-    if (glyphTexture_) SDL_DestroyTexture(glyphTexture_);
-    if (glyphExactTexture_) SDL_DestroyTexture(glyphExactTexture_);
-}
-
-void SdlRenderBackend::Use(SDL_Texture* texture) {
-    if (texture != current_) {
-        Flush();
-        current_ = texture;
-    }
+    if (texture_) SDL_DestroyTexture(texture_);
 }
 
 void SdlRenderBackend::Flush() {
     if (!vertices_.empty()) {
-        SDL_RenderGeometry(window_.sdlRenderer(), current_, vertices_.data(), static_cast<int>(vertices_.size()),
+        SDL_RenderGeometry(window_.sdlRenderer(), texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
         ++stats_.drawCalls;
     }
@@ -95,7 +106,7 @@ void SdlRenderBackend::Flush() {
 void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
     SDL_Renderer* r = window_.sdlRenderer();
     const FieldRect field = window_.Field();
-    stats_.sprites = stats_.texts = stats_.glyphs = stats_.culled = stats_.drawCalls = 0;
+    stats_.sprites = stats_.texts = stats_.glyphs = stats_.culled = stats_.culledTexts = stats_.drawCalls = 0;
     stats_.overlays = static_cast<int>(list.overlays().size());
     ++stats_.frames;
 
@@ -123,7 +134,6 @@ void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
     f.interfaceScale = field.scale;
     f.camera = camera.position.xy();
 
-    current_ = nullptr;
     for (const RenderList::Ref& ref : list.Sorted()) {
         if (ref.kind == RenderList::Kind::Sprite) {
             EmitSprite(f, list.sprites()[ref.index]);
@@ -133,10 +143,13 @@ void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
         }
     }
     Flush();
+    // Layouts no label has drawn for a few seconds go (hit points that moved on).
+    if (stats_.frames % 256 == 0) std::erase_if(layouts_, [&](const auto& e) { return e.second.lastUsed + 256 < stats_.frames; });
 
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const OverlayDraw& o : list.overlays()) {
         SDL_Color c = ToSdl(o.color);
+        if (c.a == 0) continue; // a fade at rest would cost a blended pass over the field
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(r, nullptr);
     }
@@ -162,14 +175,13 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
         return;
     }
     ++stats_.sprites;
-    Use(spriteTexture_);
 
     float cs = 1, sn = 0;
     if (d.rotation != 0) {
         cs = std::cos(d.rotation * kDeg2Rad);
         sn = std::sin(d.rotation * kDeg2Rad);
     }
-    const float iw = 1.0f / sprites_.width(), ih = 1.0f / sprites_.height();
+    const float iw = texelW_, ih = texelH_;
     // Sample texel centres at the cell's edges so stretched solid sprites keep hard edges.
     const float u0 = (info.rect.x + 0.5f) * iw, u1 = (info.rect.x + info.rect.w - 0.5f) * iw;
     const float vTop = (info.rect.y + 0.5f) * ih, vBottom = (info.rect.y + info.rect.h - 0.5f) * ih;
@@ -229,6 +241,43 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
     }
 }
 
+const SdlRenderBackend::Layout& SdlRenderBackend::LayoutFor(const GlyphFace& face, const TextDraw& d,
+                                                            std::string_view text, bool exact, float s) {
+    key_.assign(text);
+    const struct {
+        int size;
+        float scale;
+        std::uint8_t align, valign, outline, exact;
+    } params{face.pixelSize, exact ? 1.0f : s, static_cast<std::uint8_t>(d.align), static_cast<std::uint8_t>(d.valign),
+             d.outline, exact};
+    key_.push_back('\0');
+    key_.append(reinterpret_cast<const char*>(&params), sizeof params);
+    auto it = layouts_.find(key_);
+    if (it == layouts_.end()) {
+        it = layouts_.emplace(key_, Layout{}).first;
+        ++textLayouts_;
+        const bool outlined = d.outline;
+        const float top = static_cast<float>(glyphTop_);
+        std::vector<GlyphQuad>& quads = it->second.quads;
+        LayoutText(face, text, d.align, d.valign, [&](const Glyph& g, float pen, float baseline) {
+            const int gx = outlined ? g.outX : g.x, gy = outlined ? g.outY : g.y;
+            const int gw = outlined ? g.outW : g.w, gh = outlined ? g.outH : g.h;
+            if (gw <= 0) return;
+            const float ox = outlined ? g.outOx : g.ox, oy = outlined ? g.outOy : g.oy;
+            // Glyph box in face pixels, y up.
+            float x0 = (pen + ox) * s, y0 = (baseline - oy) * s;
+            if (exact) {
+                x0 = std::round(x0);
+                y0 = std::round(y0);
+            }
+            quads.push_back({x0, y0, x0 + gw * s, y0 - gh * s, gx * texelW_, (top + gy) * texelH_,
+                             (gx + gw) * texelW_, (top + gy + gh) * texelH_});
+        });
+    }
+    it->second.lastUsed = stats_.frames;
+    return it->second;
+}
+
 void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item, std::string_view text) {
     const TextDraw& d = item.draw;
     if (text.empty() || d.color.a <= 0.0f) return;
@@ -241,32 +290,27 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
     const bool exact = !rotated && std::fabs(px - face.pixelSize) < 0.5f;
     const float s = exact ? 1.0f : px / face.pixelSize;
     Vec2 anchor = f.ToOutput(d.space, d.position);
-    if (anchor.x < -4 * f.fieldW || anchor.x > 5 * f.fieldW || anchor.y < -4 * f.fieldH || anchor.y > 5 * f.fieldH) return;
+    // Off the field whatever the alignment: no glyph of this face is wider
+    // than its em plus the rim, and the block is its lines tall.
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    const float reach = (static_cast<float>(text.size()) * face.pixelSize + 2.0f * face.outlinePx +
+                         static_cast<float>(lines * face.lineSkip)) * s + 4.0f;
+    if (anchor.x + reach < 0 || anchor.x - reach > f.fieldW || anchor.y + reach < 0 || anchor.y - reach > f.fieldH) {
+        ++stats_.culledTexts;
+        return;
+    }
     if (exact) anchor = {std::round(anchor.x), std::round(anchor.y)};
     ++stats_.texts;
-    Use(exact ? glyphExactTexture_ : glyphTexture_);
+    const Layout& layout = LayoutFor(face, d, text, exact, s);
 
     const float cs = rotated ? std::cos(d.rotation * kDeg2Rad) : 1.0f;
     const float sn = rotated ? std::sin(d.rotation * kDeg2Rad) : 0.0f;
-    const float iw = 1.0f / glyphs_.width(), ih = 1.0f / glyphs_.height();
-
     // One pass per layer: the shadow, then the letters (with their rim when outlined).
-    auto pass = [&](Color colour, bool outlined, Vec2 offsetPx) {
+    auto pass = [&](Color colour, Vec2 offsetPx) {
         const SDL_Color col = ToSdl(colour);
-        LayoutText(face, text, d.align, d.valign, [&](const Glyph& g, float pen, float baseline) {
-            const int gx = outlined ? g.outX : g.x, gy = outlined ? g.outY : g.y;
-            const int gw = outlined ? g.outW : g.w, gh = outlined ? g.outH : g.h;
-            if (gw <= 0) return;
-            const float ox = outlined ? g.outOx : g.ox, oy = outlined ? g.outOy : g.oy;
-            // Glyph box in face pixels, y up.
-            float x0 = (pen + ox) * s, y0 = (baseline - oy) * s;
-            if (exact) {
-                x0 = std::round(x0);
-                y0 = std::round(y0);
-            }
-            const float x1 = x0 + gw * s, y1 = y0 - gh * s;
+        for (const GlyphQuad& q : layout.quads) {
             const int base = static_cast<int>(vertices_.size());
-            const float u0 = gx * iw, u1 = (gx + gw) * iw, v0 = gy * ih, v1 = (gy + gh) * ih;
             auto vertex = [&](float lx, float ly, float u, float v) {
                 SDL_Vertex vx;
                 if (rotated) vx.position = {anchor.x + lx * cs - ly * sn, anchor.y - (lx * sn + ly * cs)};
@@ -277,19 +321,20 @@ void SdlRenderBackend::EmitText(const Frame& f, const RenderList::TextItem& item
                 vx.tex_coord = {u, v};
                 vertices_.push_back(vx);
             };
-            vertex(x0, y0, u0, v0); vertex(x1, y0, u1, v0); vertex(x0, y1, u0, v1); vertex(x1, y1, u1, v1);
+            vertex(q.x0, q.y0, q.u0, q.v0); vertex(q.x1, q.y0, q.u1, q.v0);
+            vertex(q.x0, q.y1, q.u0, q.v1); vertex(q.x1, q.y1, q.u1, q.v1);
             const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
             indices_.insert(indices_.end(), idx, idx + 6);
             ++stats_.glyphs;
-        });
+        }
     };
     if (d.shadow) {
         float o = std::round(std::max(1.0f, px * 0.06f));
         Color sc = d.shadowColor;
         sc.a *= d.color.a;
-        pass(sc, d.outline, {o, o});
+        pass(sc, {o, o});
     }
-    pass(d.color, d.outline, {});
+    pass(d.color, {});
 }
 
 void SdlRenderBackend::Present() { SDL_RenderPresent(window_.sdlRenderer()); }

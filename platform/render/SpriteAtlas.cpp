@@ -1,7 +1,9 @@
 #include "platform/render/SpriteAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <thread>
 
 namespace nf {
 
@@ -59,11 +61,22 @@ bool SpriteAtlas::Build(bool paintPixels, int maxSize) {
         }
         if (paintPixels) {
             Canvas canvas(width_, height_);
-            for (const Entry& e : pending_) {
-                if (!e.paint) continue;
-                Painter painter(canvas, e.info.rect);
-                e.paint(painter);
-            }
+            // Cells do not overlap and a painter writes only inside its cell,
+            // so the sprites are painted on several threads at once.
+            std::atomic<std::size_t> next{0};
+            auto paint = [&] {
+                for (std::size_t i; (i = next++) < pending_.size();) {
+                    const Entry& e = pending_[i];
+                    if (!e.paint) continue;
+                    Painter painter(canvas, e.info.rect);
+                    e.paint(painter);
+                }
+            };
+            const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+            std::vector<std::thread> threads;
+            for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(paint);
+            paint();
+            for (std::thread& t : threads) t.join();
             pixels_ = canvas.ToRgba8();
         }
         for (SpriteInfo& info : sprites_) info.trim = paintPixels ? PaintedBounds(info.rect) : PixelRect{0, 0, info.rect.w, info.rect.h};

@@ -132,7 +132,7 @@ TEST_P(WindowRender, BackgroundSpriteAndTextPixelsAreWhereExpected) {
     for (int y = 100; y < 150; ++y)
         for (int x = 100; x < 200; ++x) yellow += Near(At(x, y), {255, 255, 0}, 40);
     EXPECT_GT(yellow, 100);
-    EXPECT_EQ(backend->stats().drawCalls, 2); // one run per texture
+    EXPECT_EQ(backend->stats().drawCalls, 1); // sprites and glyphs share one texture
     backend->Present();
 }
 
