@@ -6,6 +6,7 @@
 #include "game/fx/CameraFOVAdjuster.h"
 #include "game/fx/ColumnsIndicator.h"
 #include "game/fx/ExplosionParticleColorChanger.h"
+#include "game/fx/FittedLabel.h"
 #include "game/fx/FlyingUIText.h"
 #include "game/fx/HideAtStart.h"
 #include "game/fx/ImageColorFlasher.h"
@@ -84,6 +85,18 @@ void RegisterFxComponents() {
         r.ref("particle_RockDebris4", p.particle_RockDebris4);
     });
     PrefabLoader::Register<FlyingUIText>("FlyingUIText", [](FlyingUIText& f, FieldReader& r) { r.ref("UIText", f.UIText); });
+    PrefabLoader::Register<FittedLabel>("FittedLabel", [](FittedLabel& f, FieldReader& r) {
+        r.get("maxWidth", f.maxWidth);
+        r.get("minFontSize", f.minFontSize);
+        r.get("maxShift", f.maxShift);
+        if (f.maxWidth <= 0) r.fail("maxWidth", "must be above 0");
+        if (f.minFontSize <= 0) r.fail("minFontSize", "must be above 0");
+    });
+    PrefabLoader::Register<LabelArea>("LabelArea", [](LabelArea& a, FieldReader& r) {
+        r.get("keepOutAreas", a.keepOutAreas);
+        r.get("margin", a.margin);
+        if (a.keepOutAreas.size() % 4 != 0) r.fail("keepOutAreas", "needs four numbers per area: left, bottom, right, top");
+    });
     PrefabLoader::Register<ColumnsIndicator>("ColumnsIndicator", [](ColumnsIndicator& c, FieldReader& r) {
         r.get("numberColumn", c.numberColumn);
     });

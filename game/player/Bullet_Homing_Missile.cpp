@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
+#include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
@@ -44,9 +44,8 @@ void Bullet_Homing_Missile::SetPower(double _power) {
 void Bullet_Homing_Missile::ShowPower() {
     TextLabel* label = rocketHealthText.get();
     if (!label) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", powerBullet);
-    label->text = text;
+    // The same short form as the enemies' hit points, so the two compare at a glance.
+    label->text = NumberAbbreviator::AbbreviateNumber(powerBullet);
 }
 
 void Bullet_Homing_Missile::DestroyBullet() {

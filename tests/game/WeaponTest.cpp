@@ -13,6 +13,7 @@
 #include "game/core/LevelController.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
+#include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Bullet_BlackHole.h"
 #include "game/player/Bullet_Boomerang.h"
@@ -192,9 +193,7 @@ TEST_F(WeaponScene, RocketPassesTheWholePartOfItsPowerAndFliesOnWithTheRest) {
         EXPECT_EQ(static_cast<bool>(rocket), !c.spent);
         EXPECT_EQ(Bursts(), burstsBefore + (c.spent ? 1 : 0)) << "a spent rocket bursts once";
         if (rocket) {
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "%.1f", c.powerLeft);
-            EXPECT_EQ(label->text, shown);
+            EXPECT_EQ(label->text, NumberAbbreviator::AbbreviateNumber(c.powerLeft));
             runtime.Destroy(rocket->gameObject());
         }
         if (enemy) runtime.Destroy(enemy->gameObject());
@@ -553,7 +552,10 @@ TEST(WeaponTemplates, TheGameTemplatesLoadWithTheirOwnKindsAndFly) {
     r->SetPower(12);
     r->SetOrigin(origin);
     r->SetMovement();
-    EXPECT_EQ(r->rocketHealthText->text, "12.0");
+    EXPECT_EQ(r->rocketHealthText->text, "12");
+    r->SetPower(10000000);
+    EXPECT_EQ(r->rocketHealthText->text, "10 M") << "the enemies' short form, not 10000000.0";
+    r->SetPower(12);
     EXPECT_EQ(r->rocketHealthText->gameObject()->parent(), r->gameObject());
     Bullet_BlackHole* h = runtime.Instantiate(hole, Vec3{}, Quat{});
     h->SetPower(3);
