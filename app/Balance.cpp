@@ -1,4 +1,5 @@
 #include "app/Balance.h"
+#include "app/BalanceCharts.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -211,6 +212,8 @@ int PlayOneSeed(const BalanceOptions& o) {
     std::ofstream f(SeedFile(o, seed));
     for (const auto& key : order) f << CsvLine(rows[key]) << "\n";
     f.close();
+    // The seed's analytics stay beside its figures, for checking them against each other.
+    fs::rename(data / "analytics.jsonl", o.out / "runs" / ("seed-" + std::to_string(seed) + "-analytics.jsonl"), ec);
     fs::remove_all(data, ec);
     return f ? 0 : 1;
 }
@@ -315,6 +318,51 @@ void WriteSummary(const BalanceOptions& o, const std::vector<StageRow>& all) {
     }
 }
 
+// The two charts: stage and boss time per stage, and the bank after shopping
+// with what shopping spent before each stage (the bank the stage before left,
+// less what was kept; a world starts from nothing).
+bool WriteCharts(const BalanceOptions& o, const std::vector<StageRow>& all, std::string* error) {
+    std::map<std::pair<int, int>, std::vector<const StageRow*>> byStage;
+    std::map<std::tuple<long, int, int>, const StageRow*> bySeed;
+    for (const auto& r : all) {
+        byStage[{r.world, r.stage}].push_back(&r);
+        bySeed[{r.seed, r.world, r.stage}] = &r;
+    }
+    auto add = [](ChartSeries& s, std::vector<double> v) {
+        if (v.empty()) v.push_back(0);
+        auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        s.low.push_back(*lo);
+        s.high.push_back(*hi);
+        s.median.push_back(Median(v));
+    };
+    BarChart times{"Stage time and boss time per stage (won runs)", "game seconds", {}, {}, false};
+    times.series = {{"stage time", 70, 110, 200, {}, {}, {}}, {"boss time", 235, 140, 40, {}, {}, {}}};
+    BarChart money{"Bank after shopping and coins spent per stage", "coins (log scale)", {}, {}, true};
+    money.series = {{"bank after shopping", 60, 160, 90, {}, {}, {}}, {"spent in the shop", 200, 70, 70, {}, {}, {}}};
+    for (const auto& [key, rows] : byStage) {
+        const std::string label = std::to_string(key.first) + "." + std::to_string(key.second);
+        times.categories.push_back(label);
+        money.categories.push_back(label);
+        std::vector<double> stageT, bossT, bank, spent;
+        for (const StageRow* r : rows) {
+            if (r->won) {
+                stageT.push_back(r->stageTime);
+                bossT.push_back(r->bossTime);
+            }
+            bank.push_back(double(r->bankAfterShopping));
+            auto prev = bySeed.find({r->seed, r->world, r->stage - 1});
+            const double before = prev == bySeed.end() ? 0 : double(prev->second->bankAtEnd);
+            spent.push_back(std::max(0.0, before - double(r->bankAfterShopping)));
+        }
+        add(times.series[0], stageT);
+        add(times.series[1], bossT);
+        add(money.series[0], bank);
+        add(money.series[1], spent);
+    }
+    return DrawBarChart(times, (o.out / "balance_times.png").string(), error) &&
+           DrawBarChart(money, (o.out / "balance_bank.png").string(), error);
+}
+
 int RunAllSeeds(const BalanceOptions& o, const char* self) {
     fs::create_directories(o.out / "runs");
     const int jobs = o.jobs > 0 ? o.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -358,7 +406,13 @@ int RunAllSeeds(const BalanceOptions& o, const char* self) {
     csv << kCsvHeader << "\n";
     for (const auto& r : all) csv << CsvLine(r) << "\n";
     WriteSummary(o, all);
-    std::printf("numberfall: balance of worlds %s over %d seeds written to %s (balance.csv, balance.md)\n",
+    std::string chartError;
+    if (!WriteCharts(o, all, &chartError)) {
+        std::fprintf(stderr, "numberfall: cannot write the balance charts: %s\n", chartError.c_str());
+        return 1;
+    }
+    std::printf("numberfall: balance of worlds %s over %d seeds written to %s (balance.csv, balance.md, "
+                "balance_times.png, balance_bank.png)\n",
                 worlds.c_str(), o.seeds, o.out.string().c_str());
     if (failed) std::fprintf(stderr, "numberfall: %ld seed(s) did not finish cleanly\n", failed);
     return failed ? 1 : 0;
