@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "game/capture/CaptureMode.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
+#include "game/core/DesktopSettings.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/economy/ChooseLevel.h"
@@ -71,6 +73,31 @@ std::unique_ptr<Window> OpenWindow(const Options& o) {
     return std::move(opened.window);
 }
 
+// Full screen is a borderless window over the whole display, the field
+// letterboxed in it. SDL's desktop full screen needs a window manager to
+// resize the window: without one the window kept its size while the drawing
+// took the display's, and only a strip of the field showed.
+void ApplyWindowSettings(Window& window, bool fullscreen, int scalePercent) {
+    SDL_Window* w = window.sdlWindow();
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(w, 0);
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(w));
+    SDL_Rect whole{0, 0, window.fieldWidth(), window.fieldHeight()}, usable = whole;
+    SDL_GetDisplayBounds(display, &whole);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = whole;
+    if (fullscreen) {
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, whole.x, whole.y);
+        SDL_SetWindowSize(w, whole.w, whole.h);
+        return;
+    }
+    // The chosen size, made smaller to fit the screen if it must.
+    float scale = static_cast<float>(scalePercent) / 100.0f;
+    scale = std::min({scale, static_cast<float>(usable.w) / window.fieldWidth(), static_cast<float>(usable.h) / window.fieldHeight()});
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, static_cast<int>(window.fieldWidth() * scale), static_cast<int>(window.fieldHeight() * scale));
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
 int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window& window, QuickStart& quick,
               ReplayRun& replay) {
     Runtime& rt = session.runtime();
@@ -107,6 +134,15 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         devices.input.SetWindowSize(w, h);
     }
 
+    // Full screen and the window's size follow the settings; --fullscreen or
+    // --windowed decides full screen for this launch, without storing it.
+    bool fullscreen = o.fullscreen.value_or(DesktopSettings::Load().fullscreen);
+    ApplyWindowSettings(window, fullscreen, DesktopSettings::Load().windowScale);
+    Subscription windowChanged = DesktopSettings::OnWindowChanged.Add([&] {
+        const DesktopSettings s = DesktopSettings::Load();
+        fullscreen = s.fullscreen;
+        ApplyWindowSettings(window, fullscreen, s.windowScale);
+    });
     RenderList list;
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration<double>(Time::kFixedStep);
@@ -123,7 +159,12 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
             devices.haptics->HandleEvent(e);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) window.ToggleFullscreen();
+                if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                    DesktopSettings s = DesktopSettings::Load();
+                    s.fullscreen = !fullscreen;
+                    s.Save();
+                    DesktopSettings::OnWindowChanged.Raise();
+                }
             }
             // A replay's input comes from its file alone.
             if (!replay.playing()) devices.input.HandleEvent(e);

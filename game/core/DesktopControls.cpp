@@ -1,6 +1,7 @@
 #include "game/core/DesktopControls.h"
 
 #include "game/capture/CaptureMode.h"
+#include "game/core/DesktopSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelShow.h"
 #include "game/player/Player.h"
@@ -35,8 +36,8 @@ void DesktopControls::OnEnable() {
     HidePanel(muteSign.get());
 }
 
-// On the first frame: the window's sound device is open by then.
-void DesktopControls::Start() { DeviceSystem::Get().audio->SetMuted(Prefs::GetInt(kMutedKey, 0) != 0); }
+// On the first frame, when the window's sound device is open: the stored volumes and mute.
+void DesktopControls::Start() { DesktopSettings::Load().ApplyToAudio(*DeviceSystem::Get().audio); }
 
 void DesktopControls::OnDisable() {
     if (!Runtime::exists()) return;
@@ -54,7 +55,7 @@ void DesktopControls::Update() {
 void DesktopControls::ToggleMute() {
     Audio& audio = *DeviceSystem::Get().audio;
     audio.ToggleMute();
-    Prefs::SetInt(kMutedKey, audio.IsMuted() ? 1 : 0);
+    Prefs::SetInt(DesktopSettings::kMutedKey, audio.IsMuted() ? 1 : 0);
     if (UIText* t = muteSignText.get()) t->text = audio.IsMuted() ? "SOUND OFF" : "SOUND ON";
     if (CanvasGroup* g = muteSign.get()) {
         ShowPanel(g);

@@ -1,7 +1,7 @@
 // Keyboard and controller play on the desktop: where the pad finger (the
 // arrow keys, A/D, Space, a controller's stick and A button; see
 // platform/input/Input.h) touches down, and the M key's mute with its brief
-// sign on screen. The mute is remembered in the preferences.
+// sign on screen. The stored settings (DesktopSettings) are applied at start.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -23,9 +23,6 @@ public:
     void OnDisable() override;
     void Update() override;
     void ToggleMute();
-
-    // The stored mute ("muted" in the preferences: 0 or 1).
-    static constexpr const char* kMutedKey = "muted";
 
 private:
     float signLeft_ = 0;

@@ -3,6 +3,7 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelShow.h"
+#include "game/core/SettingsPanel.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/UI.h"
@@ -22,6 +23,7 @@ bool QuitGamePanel::CanPause() const {
 }
 
 void QuitGamePanel::Update() {
+    if (SettingsPanel::TakesTheKeys()) return; // its Esc closes the settings alone
     const Input& in = DeviceSystem::Get().input;
     const bool toggle = in.KeyPressed(SDLK_ESCAPE) || in.KeyPressed(SDLK_p) ||
                         in.PadButtonPressed(SDL_CONTROLLER_BUTTON_START);

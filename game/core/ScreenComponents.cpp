@@ -12,6 +12,7 @@
 #include "game/core/PlayButton.h"
 #include "game/core/ProgressDisplay.h"
 #include "game/core/QuitGamePanel.h"
+#include "game/core/SettingsPanel.h"
 #include "game/core/StageOver.h"
 #include "game/core/WorldOverPanel.h"
 #include "game/data/Prefabs.h"
@@ -56,6 +57,21 @@ void RegisterScreenComponents() {
         r.ref("muteSignText", c.muteSignText);
         r.get("signSeconds", c.signSeconds);
     });
+    PrefabLoader::Register<SettingsPanel>("SettingsPanel", [](SettingsPanel& p, FieldReader& r) {
+        r.ref("canvasGroup", p.canvasGroup);
+        r.ref("musicSlider", p.musicSlider);
+        r.ref("effectsSlider", p.effectsSlider);
+        r.ref("soundLabel", p.soundLabel);
+        r.ref("fullscreenLabel", p.fullscreenLabel);
+        r.ref("windowLabel", p.windowLabel);
+    });
+    PrefabLoader::RegisterAction<SettingsPanel>("SettingsPanel", "Open", [](SettingsPanel& p) { p.Open(); });
+    PrefabLoader::RegisterAction<SettingsPanel>("SettingsPanel", "Close", [](SettingsPanel& p) { p.Close(); });
+    PrefabLoader::RegisterAction<SettingsPanel>("SettingsPanel", "ToggleSound", [](SettingsPanel& p) { p.ToggleSound(); });
+    PrefabLoader::RegisterAction<SettingsPanel>("SettingsPanel", "ToggleFullscreen",
+                                                [](SettingsPanel& p) { p.ToggleFullscreen(); });
+    PrefabLoader::RegisterAction<SettingsPanel>("SettingsPanel", "NextWindowSize",
+                                                [](SettingsPanel& p) { p.NextWindowSize(); });
     PrefabLoader::Register<QuitGamePanel>("QuitGamePanel",
                                           [](QuitGamePanel& p, FieldReader& r) { r.ref("canvasGroup", p.canvasGroup); });
     PrefabLoader::Register<Panel_NewShip_Unlocked_UI>("Panel_NewShip_Unlocked_UI",

@@ -11,6 +11,8 @@
 
 #include "TestSupport.h"
 #include "game/core/DesktopControls.h"
+#include "game/core/DesktopSettings.h"
+#include "game/core/SettingsPanel.h"
 #include "game/core/GameSession.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
@@ -380,6 +382,91 @@ TEST_F(DesktopTest, MMutesWithASignAndTheMuteIsRemembered) {
     Key(SDLK_m);
     EXPECT_FALSE(DeviceSystem::Get().audio->IsMuted());
     EXPECT_EQ(Find("/DesktopCanvas/MuteSign/Label")->GetComponent<UIText>()->text, "SOUND ON");
+}
+
+nlohmann::json ReadPrefs(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST_F(DesktopTest, TheSettingsPanelStoresEveryChangeAtOnceAndANewLaunchReadsThemBack) {
+    int windowChanges = 0;
+    Subscription sub = DesktopSettings::OnWindowChanged.Add([&] { ++windowChanges; });
+    Tap("/Canvas/Menu/SettingsButton");
+    SettingsPanel& panel = *Find("/DesktopCanvas/Settings")->GetComponent<SettingsPanel>();
+    ASSERT_TRUE(panel.IsOpen());
+    EXPECT_TRUE(Shown("/DesktopCanvas/Settings"));
+    // A drag along the music slider from its middle to a quarter of its length.
+    Slider& music = *Find("/DesktopCanvas/Settings/Music")->GetComponent<Slider>();
+    const Vec2 lo = music.min();
+    const float y = lo.y + music.size.y / 2;
+    script.Drag(next(), next() + 8, 0, {lo.x + music.size.x / 2, y}, {lo.x + music.size.x / 4, y});
+    script.Lift(next() + 9, 0);
+    Frames(12);
+    EXPECT_EQ(music.value, 25);
+    EXPECT_FLOAT_EQ(DeviceSystem::Get().audio->MusicVolume(), 0.25f) << "heard at once";
+    Tap("/DesktopCanvas/Settings/Sound");
+    EXPECT_TRUE(DeviceSystem::Get().audio->IsMuted());
+    EXPECT_EQ(Find("/DesktopCanvas/Settings/Sound/Label")->GetComponent<UIText>()->text, "SOUND: OFF");
+    Tap("/DesktopCanvas/Settings/Fullscreen");
+    EXPECT_EQ(windowChanges, 1);
+    nlohmann::json stored = ReadPrefs(data / "prefs.json");
+    EXPECT_EQ(stored.value("musicVolume", -1), 25);
+    EXPECT_EQ(stored.value("effectsVolume", -1), 100);
+    EXPECT_EQ(stored.value("muted", -1), 1);
+    EXPECT_EQ(stored.value("fullscreen", -1), 1);
+    Tap("/DesktopCanvas/Settings/WindowSize");
+    EXPECT_EQ(windowChanges, 2);
+    EXPECT_EQ(ReadPrefs(data / "prefs.json").value("windowScale", -1), 125);
+    EXPECT_EQ(ReadPrefs(data / "prefs.json").value("fullscreen", -1), 0) << "a window size is a window again";
+    Tap("/DesktopCanvas/Settings/BackButton");
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_FALSE(Shown("/DesktopCanvas/Settings"));
+
+    Launch();
+    EXPECT_FLOAT_EQ(DeviceSystem::Get().audio->MusicVolume(), 0.25f);
+    EXPECT_TRUE(DeviceSystem::Get().audio->IsMuted());
+    Tap("/Canvas/Menu/SettingsButton");
+    EXPECT_EQ(Find("/DesktopCanvas/Settings/Music")->GetComponent<Slider>()->value, 25);
+    EXPECT_EQ(Find("/DesktopCanvas/Settings/WindowSize/Label")->GetComponent<UIText>()->text, "WINDOW: 125%");
+}
+
+TEST_F(DesktopTest, SettingsOverThePauseCloseWithEscAndThePauseStays) {
+    Play();
+    Key(SDLK_ESCAPE);
+    Tap("/Canvas/Quit/SettingsButton");
+    SettingsPanel& panel = *Find("/DesktopCanvas/Settings")->GetComponent<SettingsPanel>();
+    ASSERT_TRUE(panel.IsOpen());
+    Key(SDLK_p);
+    EXPECT_TRUE(pause().IsShown()) << "P leaves the pause below the settings alone";
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_TRUE(pause().IsShown()) << "Esc closed the settings, not the pause";
+    EXPECT_EQ(rt().time.timeScale, 0);
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(pause().IsShown());
+    EXPECT_EQ(rt().time.timeScale, PlayTimeScale());
+}
+
+TEST_F(DesktopTest, ADamagedPrefsFileFallsBackToTheDefaultsAndIsKept) {
+    session.reset();
+    std::ofstream(data / "prefs.json") << "{\"musicVolume\": 10, \"muted\": ";
+    Launch();
+    const DesktopSettings defaults;
+    EXPECT_FLOAT_EQ(DeviceSystem::Get().audio->MusicVolume(), defaults.musicVolume / 100.0f);
+    EXPECT_FALSE(DeviceSystem::Get().audio->IsMuted());
+    int kept = 0;
+    for (const auto& f : fs::directory_iterator(data.path()))
+        kept += f.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1) << "the damaged bytes are kept beside";
+    // Out-of-range values from a hand-edited file come back within range.
+    session.reset();
+    std::ofstream(data / "prefs.json") << "{\"musicVolume\": 400, \"effectsVolume\": -3, \"windowScale\": 80}";
+    Launch();
+    const DesktopSettings s = DesktopSettings::Load();
+    EXPECT_EQ(s.musicVolume, 100);
+    EXPECT_EQ(s.effectsVolume, 0);
+    EXPECT_EQ(s.windowScale, 75);
 }
 
 } // namespace
