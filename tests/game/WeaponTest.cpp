@@ -546,6 +546,9 @@ TEST(WeaponTemplates, TheGameTemplatesLoadWithTheirOwnKindsAndFly) {
     EXPECT_NE(hole->colliderBlackHole.get(), static_cast<Collider2D*>(hole->colliderWhenSpawned.get()));
     EXPECT_FALSE(hole->colliderBlackHole->enabled()) << "the zone is on only while it pulses";
     EXPECT_TRUE(rocket->rocketHealthText && missile->rocketHealthText);
+    ASSERT_TRUE(hole->lifetimeUIDebug && boomerang->debugPowerText);
+    EXPECT_FALSE(hole->lifetimeUIDebug->gameObject()->activeSelf()) << "development aids are hidden in play";
+    EXPECT_FALSE(boomerang->debugPowerText->gameObject()->activeSelf());
 
     GameObject* origin = runtime.CreateObject("launch point");
     Bullet_Rocket* r = runtime.Instantiate(rocket, origin->position(), Quat{});
