@@ -29,6 +29,7 @@ void LevelController::StartGame() {
     Log::Write("#### Start Game");
     gameStarted = true;
     runEnded_ = false;
+    defeatCause = DefeatCause::None;
     OnStartingGame.Raise();
     Analytics::ProgressionEvent(ProgressionStatus::Start, ProgressionName());
 }
@@ -53,6 +54,9 @@ Level* LevelController::GetLevel() const { return currentLevel.get(); }
 
 void LevelController::TriggerVictory() { endRun(true); }
 
-void LevelController::TriggerDefeat() { endRun(false); }
+void LevelController::TriggerDefeat(DefeatCause cause) {
+    if (!runEnded_) defeatCause = cause;  // the first loss of a run is the one told
+    endRun(false);
+}
 
 } // namespace nf

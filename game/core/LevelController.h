@@ -14,6 +14,9 @@ namespace nf {
 
 class Level;
 
+// Why a run was lost, for the defeat panel to say.
+enum class DefeatCause { None, EnemyReachedGround, ShipHit };
+
 class LevelController : public Behaviour<LevelController> {
 public:
     static LevelController* instance() { return instance_.get(); }
@@ -26,13 +29,15 @@ public:
 
     bool gameStarted = false;
     int numberOfMoves = 0;
+    // The cause of the run's defeat (None until it is lost, or when no cause was given).
+    DefeatCause defeatCause = DefeatCause::None;
 
     void Awake() override;
     void Start() override;
     void StartGame();
     void StopGame();
     void TriggerVictory();
-    void TriggerDefeat();
+    void TriggerDefeat(DefeatCause cause = DefeatCause::None);
     void SetLevel(Level* level);
     Level* GetLevel() const;
     bool runEnded() const { return runEnded_; }

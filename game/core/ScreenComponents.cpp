@@ -78,6 +78,11 @@ void RegisterScreenComponents() {
                                                       [](Panel_NewShip_Unlocked_UI& p, FieldReader& r) {
                                                           r.ref("name_Ship", p.name_Ship);
                                                           r.ref("image_Ship", p.image_Ship);
+                                                          r.ref("weapon_Ship", p.weapon_Ship);
+                                                          r.ref("barrels_Ship", p.barrels_Ship);
+                                                          r.get("barrelPixelsPerUnit", p.barrelPixelsPerUnit);
+                                                          r.get("barrelSize", p.barrelSize);
+                                                          r.get("barrelColor", p.barrelColor);
                                                           r.ref("canvasGroup", p.canvasGroup);
                                                       });
     PrefabLoader::Register<PanelVictory>("PanelVictory", [](PanelVictory& p, FieldReader& r) {

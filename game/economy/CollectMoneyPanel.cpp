@@ -40,6 +40,24 @@ std::uint64_t LevelMoney() { return Money::instance() ? Money::instance()->GetMo
 
 } // namespace
 
+std::string CollectMoneyPanel::DefeatCauseLine() {
+    LevelController* lc = LevelController::instance();
+    switch (lc ? lc->defeatCause : DefeatCause::None) {
+    case DefeatCause::EnemyReachedGround: return "An enemy reached the ground";
+    case DefeatCause::ShipHit: return "Your ship was hit";
+    case DefeatCause::None: break;
+    }
+    return "";
+}
+
+void CollectMoneyPanel::DressTitle(bool victory) {
+    if (UIText* t = titleText.get()) t->color = victory ? titleColorVictory : titleColorDefeat;
+    if (GameObject* bg = titleText_BG.get())
+        if (Image* glow = bg->GetComponent<Image>()) glow->color = victory ? titleBGColorVictory : titleBGColorDefeat;
+    if (Image* rim = cardRim.get()) rim->color = victory ? rimColorVictory : rimColorDefeat;
+    if (UIText* cause = defeatCauseText.get()) cause->text = victory ? "" : DefeatCauseLine();
+}
+
 void CollectMoneyPanel::OnEnable() {
     Listen(LevelController::OnDefeat, [this] { OnDefeatListener(); });
     Listen(LevelController::OnVictory, [this] { OnVictoryListener(); });
@@ -85,8 +103,10 @@ Routine CollectMoneyPanel::ShowPanelVictory() {
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Confettis();
     SetActive(titleText_BG, true);
     if (UIText* t = titleText.get()) t->text = "VICTORY!";
+    DressTitle(true);
     SetActive(confettis, true);
     ShowPanel();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Victory();
     co_await WaitForSeconds(0.1f);
 
     UpdateMoneyToCollect();
@@ -110,6 +130,7 @@ Routine CollectMoneyPanel::ShowPanelDefeat() {
     StopRun();
     HideObjectOf(bonusEndLevelText);
     if (UIText* t = titleText.get()) t->text = "DEFEAT!";
+    DressTitle(false);
     SetActive(titleText_BG, true);
 
     InGameSettings* settings = Settings();
@@ -118,10 +139,19 @@ Routine CollectMoneyPanel::ShowPanelDefeat() {
         co_await WaitForSeconds(2.0f);
         SetActive(moneyLevelPanelOnLevelPanel, false);
         ShowPanel();
+        if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Defeat();
         UpdateMoneyToCollect();
         SetActive(button_replayLevel, true);
         SetActive(button_continueToNextLevel, false);
         co_return; // the player collects
+    }
+    // Nothing to collect: a short banner says so before the stage starts again.
+    if (!videoMode) {
+        if (UIText* cause = tryAgainCauseText.get()) cause->text = DefeatCauseLine();
+        if (CanvasGroup* banner = tryAgainBanner.get()) {
+            banner->alpha = 1;
+            if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Defeat();
+        }
     }
     // Nothing to collect (or a recording): the stage starts again by itself.
     if (settings && settings->resetUpgradesWhenDefeat)
@@ -181,7 +211,9 @@ Routine CollectMoneyPanel::GoToNextLevel() {
     }
     InGameSettings* settings = Settings();
     Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get();
-    if ((settings && settings->buyShipMode) || !announce) {
+    // After a world's last stage the fleet starts again: no ship to announce.
+    const bool worldOver = gm && gm->IsLastStageOfWorld();
+    if ((settings && settings->buyShipMode) || !announce || worldOver) {
         HidePanel(); // the world-over panel may come next, under this canvas
         if (gm) gm->GoToNextLevel();
         co_return;

@@ -8,20 +8,30 @@
 // The panel collects once: the first collect (plain or doubled) hides every
 // collect control and later presses do nothing, so coins are never doubled
 // twice or banked twice; the way on from the new-ship panel is taken once too.
+//
+// A defeat says what happened ("An enemy reached the ground" or "Your ship
+// was hit") and wears its own colours, without the victory's gold; with no
+// coins to collect it shows a short "Try again" banner before the replay.
+// The victory and defeat clips play as their panels come up. After a world's
+// last stage the new-ship panel is skipped: the next world starts its fleet
+// again, so the world-over panel follows the reward at once.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/math/Math.h"
 
 namespace nf {
 
 class CanvasGroup;
 class FlyingCoinsUI;
 class GameManager;
+class Image;
 class Panel_NewShip_Unlocked_UI;
 class UIText;
 
@@ -45,6 +55,22 @@ public:
     Ref<GameObject> moneyLevelPanelOnLevelPanel;
     Ref<GameObject> collectDoubleCoinButton;
     Ref<Panel_NewShip_Unlocked_UI> panel_NewShip_Unlocked_UI;
+
+    // How a defeat looks beside a victory.
+    Ref<Image> cardRim;
+    Ref<UIText> defeatCauseText;  // empty after a victory
+    Color titleColorVictory{1.0f, 0.82f, 0.25f, 1};
+    Color titleColorDefeat{1.0f, 0.42f, 0.42f, 1};
+    Color titleBGColorVictory{1.0f, 0.82f, 0.25f, 0.38f};
+    Color titleBGColorDefeat{0.04f, 0.05f, 0.11f, 0.56f};
+    Color rimColorVictory{1.0f, 0.82f, 0.25f, 0.33f};
+    Color rimColorDefeat{1.0f, 0.42f, 0.42f, 0.33f};
+    // The banner of a defeat with nothing to collect, and its cause line.
+    Ref<CanvasGroup> tryAgainBanner;
+    Ref<UIText> tryAgainCauseText;
+
+    // "An enemy reached the ground", "Your ship was hit", or empty.
+    static std::string DefeatCauseLine();
 
     void OnEnable() override;
     void Start() override;
@@ -78,6 +104,7 @@ public:
     Routine GoToNextLevel();
 
 private:
+    void DressTitle(bool victory);
     bool isVictory = false;
     bool collected_ = false; // a collect was pressed
     bool leaving_ = false;   // the way on (next stage or replay) was taken

@@ -18,6 +18,16 @@ void RegisterRewardComponents() {
         r.ref("titleText", p.titleText);
         r.ref("particleImage", p.particleImage);
         r.ref("moneyToCollectText", p.moneyToCollectText);
+        r.ref("cardRim", p.cardRim);
+        r.ref("defeatCauseText", p.defeatCauseText);
+        r.get("titleColorVictory", p.titleColorVictory);
+        r.get("titleColorDefeat", p.titleColorDefeat);
+        r.get("titleBGColorVictory", p.titleBGColorVictory);
+        r.get("titleBGColorDefeat", p.titleBGColorDefeat);
+        r.get("rimColorVictory", p.rimColorVictory);
+        r.get("rimColorDefeat", p.rimColorDefeat);
+        r.ref("tryAgainBanner", p.tryAgainBanner);
+        r.ref("tryAgainCauseText", p.tryAgainCauseText);
         r.ref("canvasGroup", p.canvasGroup);
         r.ref("button_continueToNextLevel", p.button_continueToNextLevel);
         r.ref("button_replayLevel", p.button_replayLevel);

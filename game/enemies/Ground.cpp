@@ -26,7 +26,7 @@ void Ground::OnTriggerEnter2D(Collider2D& other) {
         at = (a + b) * 0.5f;
     }
     if (explosionPlanet) rt().Instantiate(explosionPlanet.get(), Vec3{at.x, at.y, 0}, Quat::identity());
-    if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat();
+    if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat(DefeatCause::EnemyReachedGround);
 }
 
 } // namespace nf

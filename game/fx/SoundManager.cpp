@@ -43,7 +43,7 @@ void SoundManager::Start() {
     if (!audio) return;
     const int world = Loading::instance() ? Loading::instance()->currentWorld : 1;
     // The same world's loop keeps playing through the scene's reloads.
-    audio->PlayMusic(WorldMusicClip(*audio, world));
+    audio->PlayMusic(WorldMusicClip(*audio, world), musicVolume);
     audio->SetMusicDucked(AnyPanelUp());
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace nf {
 namespace {
@@ -30,16 +31,22 @@ const std::array<Mood, 3> kMoods{{
 
 } // namespace
 
-std::string WorldMusicName(int world) { return "music_world_" + std::to_string(world); }
+namespace {
+int MoodOf(int world) { return (std::max(world, 1) - 1) % 3; }
+int PitchOf(int world) { return (std::max(world, 1) - 1) / 3 % 3; }
+} // namespace
+
+std::string WorldMusicName(int world) {
+    return "music_" + std::to_string(MoodOf(world)) + "_" + std::to_string(PitchOf(world));
+}
 
 AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
-    const int index = std::max(world, 1) - 1;
-    const Mood& mood = kMoods[static_cast<std::size_t>(index % 3)];
-    const float lift = static_cast<float>(2 * (index / 3 % 3));  // later worlds a tone or two higher
+    const Mood& mood = kMoods[static_cast<std::size_t>(MoodOf(world))];
+    const float lift = static_cast<float>(2 * PitchOf(world));  // later worlds a tone or two higher
     const float beat = 60.0f / mood.bpm;
     const float bar = beat * 4;
     const int bars = 8;  // the four chords twice, the lead an octave up the second time
-    Synth s(sampleRate, bar * bars, 700 + static_cast<std::uint32_t>(world));
+    Synth s(sampleRate, bar * bars, 700 + static_cast<std::uint32_t>(MoodOf(world) * 3 + PitchOf(world)));
 
     for (int b = 0; b < bars; ++b) {
         const float t0 = bar * b;
@@ -76,9 +83,15 @@ AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
 }
 
 ClipId WorldMusicClip(Audio& audio, int world) {
+    // Which loop each device's music clip holds (a device seen anew has none).
+    static std::map<const Audio*, std::string> holds;
     const std::string name = WorldMusicName(world);
-    if (ClipId id = audio.FindClip(name); id.valid()) return id;
-    return audio.AddClip(SynthesizeWorldMusic(world));
+    ClipId id = audio.FindClip(kMusicClip);
+    if (id.valid() && holds[&audio] == name) return id;
+    AudioClip loop = SynthesizeWorldMusic(world);
+    loop.name = kMusicClip;
+    holds[&audio] = name;
+    return audio.AddClip(std::move(loop));
 }
 
 } // namespace nf

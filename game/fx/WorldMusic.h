@@ -12,14 +12,20 @@
 
 namespace nf {
 
-// "music_world_<n>" for world n (from 1).
+// Nine loops in all (three moods at three pitches), so however many worlds
+// are played the clips kept stay few: "music_<mood>_<pitch>".
 std::string WorldMusicName(int world);
 
 // Deterministic: the same samples for the same world and rate. Each loop
-// lasts a whole number of bars and ends as quietly as it starts.
-AudioClip SynthesizeWorldMusic(int world, int sampleRate = 44100);
+// lasts a whole number of bars and ends as quietly as it starts. Made at a
+// lower rate than the effects: soft music needs no more, at half the memory.
+inline constexpr int kMusicSampleRate = 22050;
+AudioClip SynthesizeWorldMusic(int world, int sampleRate = kMusicSampleRate);
 
-// The clip of world n in `audio`, synthesised and added on first use.
+// The one music clip in `audio` ("music"), holding world n's loop: made
+// when the world's loop is not the one it holds, so only one loop is ever
+// kept and a long run through the worlds does not gather them.
+inline constexpr const char* kMusicClip = "music";
 ClipId WorldMusicClip(Audio& audio, int world);
 
 } // namespace nf

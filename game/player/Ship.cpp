@@ -48,7 +48,7 @@ void Ship::OnHitByEnemy() {
             if (Projectile* p = player->allBullets[i].get()) p->DestroyBullet();
     }
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_ShipDestroyed(gameObject()->position().x);
-    if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat();
+    if (LevelController* lc = LevelController::instance()) lc->TriggerDefeat(DefeatCause::ShipHit);
     gameObject()->SetActive(false);
 }
 

@@ -8,6 +8,10 @@
 
 namespace nf {
 
+namespace {
+float UnitVolume(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN: silent
+} // namespace
+
 Audio::~Audio() = default;
 
 ClipId Audio::AddClip(AudioClip clip) {
@@ -15,6 +19,7 @@ ClipId Audio::AddClip(AudioClip clip) {
     if (existing.valid()) {
         clips_[static_cast<std::size_t>(existing.value)] = std::move(clip);
         ClipChanged(existing);
+        if (existing == music_) MusicChanged();
         return existing;
     }
     clips_.push_back(std::move(clip));
@@ -100,10 +105,6 @@ void Audio::SetMuted(bool muted) {
     MusicGainChanged();
 }
 
-namespace {
-float UnitVolume(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN: silent
-} // namespace
-
 void Audio::SetEffectsVolume(float volume) {
     volume = UnitVolume(volume);
     if (volume == effectsVolume_) return;
@@ -118,8 +119,13 @@ void Audio::SetMusicVolume(float volume) {
     MusicGainChanged();
 }
 
-void Audio::PlayMusic(ClipId clip) {
+void Audio::PlayMusic(ClipId clip, float level) {
     if (!Clip(clip)) clip = ClipId{};
+    level = UnitVolume(level);
+    if (level != musicLevel_) {
+        musicLevel_ = level;
+        MusicGainChanged();
+    }
     if (clip == music_) return;
     music_ = clip;
     MusicChanged();
@@ -129,7 +135,7 @@ void Audio::StopMusic() { PlayMusic(ClipId{}); }
 
 float Audio::MusicGain() const {
     if (muted_ || !music_.valid()) return 0.0f;
-    return musicVolume_ * duck_;
+    return musicLevel_ * musicVolume_ * duck_;
 }
 
 void Audio::Update(double unscaledDt) {

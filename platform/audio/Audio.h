@@ -80,9 +80,10 @@ public:
     void SetMusicVolume(float volume);
     float MusicVolume() const { return musicVolume_; }
 
-    // Loops `clip` on the music channel from its start (a clip already
-    // looping there keeps going); an invalid clip stops the music.
-    void PlayMusic(ClipId clip);
+    // Loops `clip` on the music channel from its start at `level` (a clip
+    // already looping there keeps going); an invalid clip stops the music.
+    // Replacing the music clip's sound (AddClip under its name) restarts it.
+    void PlayMusic(ClipId clip, float level = 1.0f);
     void StopMusic();
     ClipId MusicClip() const { return music_; }
     // Ducked, the music glides to kDuckLevel of its volume within
@@ -91,7 +92,7 @@ public:
     static constexpr double kDuckSeconds = 0.35;
     void SetMusicDucked(bool ducked) { ducked_ = ducked; }
     bool MusicDucked() const { return ducked_; }
-    // The music's gain as heard now: volume x duck, 0 when muted or stopped.
+    // The music's gain as heard now: level x volume x duck, 0 when muted or stopped.
     float MusicGain() const;
 
     // Once a frame with the real (unscaled) frame time: sound does not pause
@@ -144,6 +145,7 @@ private:
     bool muted_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
+    float musicLevel_ = 1.0f;
     ClipId music_;
     bool ducked_ = false;
     float duck_ = 1.0f;  // 1 open, kDuckLevel ducked

@@ -86,15 +86,12 @@ TEST_F(WorldOverTest, TheLastStageWonShowsTheWorldOverPanelAndItsContinueLeadsIn
     RunSeconds(2.3f);
     Tap("/RewardCanvas/CollectMoney/NextStage/ContinueButton");
     RunSeconds(3);
-    ASSERT_TRUE(Shown("/Canvas/NewShip")) << "the reward flow runs as on any stage";
-    EXPECT_EQ(worldOvers, 0);
-    EXPECT_EQ(ReadRecord<MoneyDataInFile>(data / "money_data.dat").moneyGeneral, 6234u);
-
-    Tap("/Canvas/NewShip/ContinueButton");
+    // The next world starts its fleet again: no ship is announced, the world-over panel follows the reward.
+    EXPECT_FALSE(Shown("/Canvas/NewShip"));
+    EXPECT_FALSE(Shown("/RewardCanvas/CollectMoney"));
     ASSERT_TRUE(run) << "the panel waits for the player: the scene is not left yet";
     EXPECT_EQ(worldOvers, 1);
     ASSERT_TRUE(Shown("/Canvas/WorldOver"));
-    EXPECT_FALSE(Shown("/Canvas/NewShip")) << "the new-ship panel made way";
     EXPECT_EQ(Text("/Canvas/WorldOver/Title"), "WORLD 1 COMPLETE");
     EXPECT_EQ(Text("/Canvas/WorldOver/Sub"), "Coins, upgrades and ships start again");
     // The new world is stored as soon as it is announced: leaving the game here keeps it.
