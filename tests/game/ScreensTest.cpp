@@ -55,6 +55,8 @@ struct ScreensTest : ::testing::Test {
         // The test's core scene with the game's own screen file.
         fs::copy(test::Fixture("screens"), assets.path(), fs::copy_options::recursive);
         fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/scene/60_ui.json", assets / "scene/60_ui.json");
+        // The settings panel its SETTINGS buttons open.
+        fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/scene/69_settings.json", assets / "scene/69_settings.json");
         // The reward panel the screens lead to after a run, and its coin pictures.
         fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/scene/65_reward.json", assets / "scene/65_reward.json");
         fs::copy_file(fs::path(NF_SOURCE_DIR) / "assets/templates/reward.json", assets / "templates/reward.json");
