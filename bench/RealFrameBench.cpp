@@ -7,15 +7,16 @@
 // rebuilt as 32 overlapping waves at a late wave's level. The scripted player shops, presses Play and plays (steering,
 // firing, charging and releasing the charged weapon); the ground line is taken
 // away and the ship cannot be hit, so the waves pile up and the moment lasts.
-//   BM_RealFrame      - one iteration is one whole real frame while the field
-//                       is full: the game's update, collecting the render list,
-//                       drawing it through SdlRenderBackend and presenting it.
-//   BM_RealFrameFloor - the same frames' sprites and glyphs (those on the field)
-//                       written straight into one vertex array per texture with
-//                       raw SDL calls and presented: the update is run untimed.
+// BM_RealFrame: one iteration is one whole real frame while the field is full
+// (the game's update, collecting the render list, drawing it through
+// SdlRenderBackend and presenting it); right after it, untimed for the
+// iteration, the floor draws the same frame's sprites and glyphs (those on the
+// field) as plain quads straight into one vertex array per texture with raw SDL
+// calls, and presents them. The counters give both, frame for frame.
 // "Full" means at least 60% of the most enemies alive seen over the warm-up.
-// Counters: median and worst frame in ms, and the live counts of the last frame
-// (enemies alive, sprites, labels and glyphs drawn, sprites culled, draw calls).
+// Counters: median and worst of the frame, of its update and of the floor in
+// ms; the live counts of the last frame (enemies alive, sprites, labels and
+// glyphs drawn, sprites and labels culled, draw calls); resident memory.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -272,21 +273,9 @@ double ResidentMib() {
     return kib / 1024.0;
 }
 
-void Report(benchmark::State& state, std::vector<double>& ms, HeavyPlay& play) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["worst_ms"] = ms.back();
-    const RenderStats& s = play.backend->stats();
-    state.counters["enemies"] = play.Enemies();
-    state.counters["sprites"] = s.sprites;
-    state.counters["labels"] = s.texts;
-    state.counters["glyphs"] = s.glyphs;
-    state.counters["culled"] = s.culled;
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["overlays"] = s.overlays;
-    state.counters["culled_labels"] = s.culledTexts;
-    state.counters["rss_mib"] = ResidentMib();
+double Median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_RealFrame(benchmark::State& state) {
@@ -295,7 +284,8 @@ void BM_RealFrame(benchmark::State& state) {
         state.SkipWithError(play.error.c_str());
         return;
     }
-    std::vector<double> ms, updateMs;
+    Floor floor;
+    std::vector<double> frameMs, updateMs, floorMs;
     for (auto _ : state) {
         if (!play.UntilFull()) {
             state.SkipWithError("the field never filled up");
@@ -305,46 +295,32 @@ void BM_RealFrame(benchmark::State& state) {
         play.Update();
         const auto t1 = Clock::now();
         play.Draw();
-        const double spent = Ms(Clock::now() - t0);
-        ms.push_back(spent);
-        updateMs.push_back(Ms(t1 - t0));
-        state.SetIterationTime(spent / 1000.0);
-    }
-    Report(state, ms, play);
-    std::sort(updateMs.begin(), updateMs.end());
-    if (!updateMs.empty()) state.counters["update_median_ms"] = updateMs[updateMs.size() / 2];
-}
-BENCHMARK(BM_RealFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_RealFrameFloor(benchmark::State& state) {
-    HeavyPlay& play = Play();
-    if (!play.error.empty()) {
-        state.SkipWithError(play.error.c_str());
-        return;
-    }
-    Floor floor;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        if (!play.UntilFull()) {
-            state.SkipWithError("the field never filled up");
-            return;
-        }
-        play.Update();
-        GraphicsSystem::Get().Collect(play.list);
-        const auto t0 = Clock::now();
+        const auto t2 = Clock::now();
+        // The floor draws this very frame's list again, on the same field.
         floor.Draw(play);
-        const double spent = Ms(Clock::now() - t0);
-        ms.push_back(spent);
-        state.SetIterationTime(spent / 1000.0);
+        const auto t3 = Clock::now();
+        frameMs.push_back(Ms(t2 - t0));
+        updateMs.push_back(Ms(t1 - t0));
+        floorMs.push_back(Ms(t3 - t2));
+        state.SetIterationTime(Ms(t2 - t0) / 1000.0);
     }
-    Report(state, ms, play);
-    state.counters.erase("sprites");
-    state.counters.erase("labels");
-    state.counters.erase("glyphs");
-    state.counters.erase("culled");
-    state.counters.erase("draw_calls");
-    state.counters["draw_calls"] = 2;
+    if (frameMs.empty()) return;
+    state.counters["median_ms"] = Median(frameMs);
+    state.counters["worst_ms"] = frameMs.back();
+    state.counters["update_median_ms"] = Median(updateMs);
+    state.counters["floor_median_ms"] = Median(floorMs);
+    state.counters["floor_worst_ms"] = floorMs.back();
+    const RenderStats& s = play.backend->stats();
+    state.counters["enemies"] = play.Enemies();
+    state.counters["sprites"] = s.sprites;
+    state.counters["labels"] = s.texts;
+    state.counters["glyphs"] = s.glyphs;
+    state.counters["culled"] = s.culled;
+    state.counters["culled_labels"] = s.culledTexts;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["floor_draw_calls"] = 2;
+    state.counters["rss_mib"] = ResidentMib();
 }
-BENCHMARK(BM_RealFrameFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RealFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 } // namespace

@@ -207,6 +207,15 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
     case FillMethod::None: {
         const PixelRect& t = info.trim;
         if (t.w <= 0) break;
+        if (info.outlineCorners > 2) {
+            // A fan over the painted outline: no pixels of the transparent corners.
+            for (int i = 0; i < info.outlineCorners; ++i) vertex(info.outline[i].x, info.outline[i].y);
+            for (int i = 1; i + 1 < info.outlineCorners; ++i) {
+                const int idx[3] = {base, base + i, base + i + 1};
+                indices_.insert(indices_.end(), idx, idx + 3);
+            }
+            break;
+        }
         const float cw = static_cast<float>(info.rect.w), ch = static_cast<float>(info.rect.h);
         quad(t.x / cw, 1.0f - (t.y + t.h) / ch, (t.x + t.w) / cw, 1.0f - t.y / ch);
         break;

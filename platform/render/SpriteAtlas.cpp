@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <numeric>
 #include <thread>
 
@@ -79,7 +80,10 @@ bool SpriteAtlas::Build(bool paintPixels, int maxSize) {
             for (std::thread& t : threads) t.join();
             pixels_ = canvas.ToRgba8();
         }
-        for (SpriteInfo& info : sprites_) info.trim = paintPixels ? PaintedBounds(info.rect) : PixelRect{0, 0, info.rect.w, info.rect.h};
+        for (SpriteInfo& info : sprites_) {
+            info.trim = paintPixels ? PaintedBounds(info.rect) : PixelRect{0, 0, info.rect.w, info.rect.h};
+            if (paintPixels) FindOutline(info);
+        }
         return true;
     }
     return false;
@@ -99,6 +103,39 @@ PixelRect SpriteAtlas::PaintedBounds(const PixelRect& r) const {
     x0 = std::max(0, x0 - 1); y0 = std::max(0, y0 - 1);
     x1 = std::min(r.w - 1, x1 + 1); y1 = std::min(r.h - 1, y1 + 1);
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+void SpriteAtlas::FindOutline(SpriteInfo& info) const {
+    // The octagon of the painted pixels' extents along eight directions, grown
+    // by a pixel so the filtered edge stays whole: it holds every painted pixel.
+    const PixelRect& r = info.rect;
+    constexpr float kDiag = 0.70710678f;
+    const Vec2 dirs[8] = {{1, 0}, {kDiag, kDiag}, {0, 1}, {-kDiag, kDiag}, {-1, 0}, {-kDiag, -kDiag}, {0, -1}, {kDiag, -kDiag}};
+    float reach[8];
+    std::fill(std::begin(reach), std::end(reach), -1e9f);
+    bool any = false;
+    for (int y = 0; y < r.h; ++y) {
+        for (int x = 0; x < r.w; ++x) {
+            if (pixels_[(static_cast<std::size_t>(r.y + y) * width_ + (r.x + x)) * 4 + 3] == 0) continue;
+            any = true;
+            const Vec2 c{x + 0.5f, y + 0.5f};
+            for (int k = 0; k < 8; ++k)
+                reach[k] = std::max(reach[k], Vec2::Dot(c, dirs[k]) + 0.5f * (std::fabs(dirs[k].x) + std::fabs(dirs[k].y)));
+        }
+    }
+    info.outlineCorners = 0;
+    if (!any) return;
+    for (int k = 0; k < 8; ++k) {
+        // Corner where edge k meets edge k + 1: n_k . p = h_k and n_k1 . p = h_k1.
+        const Vec2 a = dirs[k], b = dirs[(k + 1) % 8];
+        const float ha = reach[k] + 1.0f, hb = reach[(k + 1) % 8] + 1.0f;
+        const float det = a.x * b.y - a.y * b.x;
+        Vec2 p{(ha * b.y - hb * a.y) / det, (a.x * hb - b.x * ha) / det};
+        p.x = std::clamp(p.x, 0.0f, static_cast<float>(r.w));
+        p.y = std::clamp(p.y, 0.0f, static_cast<float>(r.h));
+        info.outline[static_cast<std::size_t>(k)] = {p.x / r.w, 1.0f - p.y / r.h};
+    }
+    info.outlineCorners = 8;
 }
 
 SpriteId SpriteAtlas::Find(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Painter.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,12 @@ struct SpriteInfo {
     // only this part saves filling transparent pixels, which is most of the
     // cost on a software rasteriser. The whole cell when built without pixels.
     PixelRect trim;
+    // A convex outline around the painted pixels, at most eight corners in
+    // fractions of the cell (x right, y up from its bottom-left); none when
+    // built without pixels. Round and diamond sprites leave a third to a half
+    // of their trimmed box transparent: drawing this outline skips it.
+    std::array<Vec2, 8> outline{};
+    int outlineCorners = 0;
     Vec2 WorldSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
 };
 
@@ -67,6 +74,7 @@ public:
 
 private:
     PixelRect PaintedBounds(const PixelRect& cell) const;
+    void FindOutline(SpriteInfo& info) const;
     struct Entry {
         SpriteInfo info;
         SpritePaintFn paint;

@@ -118,5 +118,44 @@ TEST(SpriteAtlas, AddingANameAgainReplacesItAndTooLargeFails) {
     EXPECT_FALSE(big.Build(false));
 }
 
+// Sprites are drawn as a fan over their outline: no painted pixel may fall
+// outside it, and painting on several threads gives the same pixels every build.
+TEST(SpriteAtlas, OutlinesHoldEveryPaintedPixelAndParallelPaintingIsRepeatable) {
+    const SpriteAtlas& a = Painted();
+    int spared = 0, total = 0;
+    for (std::size_t i = 0; i < a.Count(); ++i) {
+        const SpriteId id{static_cast<std::int32_t>(i)};
+        const SpriteInfo& info = a.Info(id);
+        if (info.trim.w == 0) continue;
+        ASSERT_EQ(info.outlineCorners, 8) << info.name;
+        auto inside = [&](float fx, float fy) { // on the same side of every edge
+            bool left = true, right = true;
+            for (int k = 0; k < 8; ++k) {
+                const Vec2 p = info.outline[k], q = info.outline[(k + 1) % 8];
+                const float cross = (q.x - p.x) * (fy - p.y) - (q.y - p.y) * (fx - p.x);
+                left = left && cross >= -1e-4f;
+                right = right && cross <= 1e-4f;
+            }
+            return left || right;
+        };
+        for (int y = 0; y < info.rect.h; ++y)
+            for (int x = 0; x < info.rect.w; ++x) {
+                const float fx = (x + 0.5f) / info.rect.w, fy = 1.0f - (y + 0.5f) / info.rect.h;
+                const bool in = inside(fx, fy);
+                if (a.SpritePixel(id, x, y).a > 0) ASSERT_TRUE(in) << info.name << " pixel " << x << "," << y;
+                const bool inTrim = x >= info.trim.x && x < info.trim.x + info.trim.w && y >= info.trim.y &&
+                                    y < info.trim.y + info.trim.h;
+                total += inTrim;
+                spared += inTrim && !in;
+            }
+    }
+    EXPECT_GT(spared, total / 10) << "round shapes leave their box's corners out";
+
+    SpriteAtlas again;
+    AddDefaultSprites(again);
+    ASSERT_TRUE(again.Build(true));
+    EXPECT_EQ(again.Pixels(), a.Pixels());
+}
+
 } // namespace
 } // namespace nf

@@ -282,6 +282,59 @@ TEST_P(WindowRender, FullscreenTogglesAndTheCursorTakesASprite) {
     EXPECT_FALSE(window->IsFullscreen());
 }
 
+TEST_P(WindowRender, LabelsOffTheFieldAreSkippedAndUnchangedLabelsKeepTheirLayout) {
+    Open();
+    RenderList list;
+    Camera cam; // 10 units tall: the field spans y -5 to 5, x -2.8 to 2.8
+    auto submit = [&](int frame) {
+        list.Clear();
+        SpriteDraw body;
+        body.sprite = Sprites().Find("white");
+        body.size = {0.5f, 0.5f};
+        for (float y : {0.0f, 12.0f, -30.0f}) { // on the field, above it, far below
+            body.position = {0, y};
+            list.Add(body);
+            TextDraw t;
+            t.position = {0, y};
+            t.outline = true;
+            list.Add(t, "12.5 K");
+        }
+        TextDraw edge; // anchored off the left edge, but its text reaches in
+        edge.position = {-2.9f, 2};
+        edge.align = HAlign::Left;
+        list.Add(edge, "RIGHT INTO THE FIELD");
+        TextDraw moving; // the same text at another place every frame
+        moving.position = {-1.0f + 0.01f * frame, -2};
+        list.Add(moving, "99");
+    };
+    submit(0);
+    backend->Render(list, cam);
+    EXPECT_EQ(backend->stats().texts, 3);
+    EXPECT_EQ(backend->stats().culledTexts, 2);
+    EXPECT_EQ(backend->stats().sprites, 1);
+    EXPECT_EQ(backend->stats().culled, 2);
+    EXPECT_EQ(backend->stats().drawCalls, 1) << "sprites and labels in one call";
+    const std::int64_t laidOut = backend->textLayouts();
+    EXPECT_EQ(laidOut, 3);
+    for (int frame = 1; frame < 20; ++frame) {
+        submit(frame);
+        backend->Render(list, cam);
+        backend->Present();
+    }
+    EXPECT_EQ(backend->textLayouts(), laidOut) << "moving a label lays nothing out again";
+    Read();
+    // The edge label's letters are drawn where they reach into the field.
+    int lit = 0;
+    for (int y = 600; y < 700; ++y)
+        for (int x = 0; x < 100; ++x) lit += Near(At(x, y), {255, 255, 255}, 60);
+    EXPECT_GT(lit, 30);
+    list.Clear();
+    TextDraw changed;
+    list.Add(changed, "12.6 K");
+    backend->Render(list, cam);
+    EXPECT_EQ(backend->textLayouts(), laidOut + 1) << "a new text is laid out";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowRender,
                          ::testing::Values(Driver{"offscreen", ""}, Driver{"x11", "opengl"}),
                          [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.video); });
