@@ -2,6 +2,7 @@
 #include "game/core/DesktopControls.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/core/MenuFocus.h"
 #include "game/core/PanelDefeat.h"
 #include "game/core/PanelIngame.h"
 #include "game/core/PanelLoading.h"
@@ -56,6 +57,10 @@ void RegisterScreenComponents() {
         r.ref("muteSign", c.muteSign);
         r.ref("muteSignText", c.muteSignText);
         r.get("signSeconds", c.signSeconds);
+    });
+    PrefabLoader::Register<MenuFocus>("MenuFocus", [](MenuFocus& m, FieldReader& r) {
+        r.ref("ring", m.ring);
+        r.get("ringMargin", m.ringMargin);
     });
     PrefabLoader::Register<SettingsPanel>("SettingsPanel", [](SettingsPanel& p, FieldReader& r) {
         r.ref("canvasGroup", p.canvasGroup);

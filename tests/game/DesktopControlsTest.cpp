@@ -16,6 +16,7 @@
 #include "game/core/GameSession.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "game/core/MenuFocus.h"
 #include "game/core/QuitGamePanel.h"
 #include "game/economy/FlyingShop.h"
 #include "game/enemies/Enemy.h"
@@ -382,6 +383,47 @@ TEST_F(DesktopTest, MMutesWithASignAndTheMuteIsRemembered) {
     Key(SDLK_m);
     EXPECT_FALSE(DeviceSystem::Get().audio->IsMuted());
     EXPECT_EQ(Find("/DesktopCanvas/MuteSign/Label")->GetComponent<UIText>()->text, "SOUND ON");
+}
+
+TEST_F(DesktopTest, MenusFollowTheKeyboardAndTheControllerWithAVisibleFocus) {
+    MenuFocus& focus = *Find("/DesktopCanvas")->GetComponent<MenuFocus>();
+    Image& ring = *Find("/DesktopCanvas/FocusRing")->GetComponent<Image>();
+    EXPECT_FALSE(ring.enabled()) << "no ring until a key asks for it";
+    Key(SDLK_DOWN);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_TRUE(ring.enabled());
+    EXPECT_EQ(focus.focused()->gameObject()->name, "PlayButton") << "the first reachable button from the top";
+    EXPECT_EQ(ring.gameObject()->position(), focus.focused()->gameObject()->position());
+    // Down to SETTINGS (past UPGRADES), Enter opens it; the hidden panels' buttons are never focused.
+    while (focus.focused()->gameObject()->name != "SettingsButton") {
+        Key(SDLK_DOWN);
+        ASSERT_NE(focus.focused()->gameObject()->name, "ContinueButton");
+    }
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(Find("/DesktopCanvas/Settings")->GetComponent<SettingsPanel>()->IsOpen());
+    // Over the settings only its own buttons are reachable; A on a controller presses too.
+    Frames(1);
+    Key(SDLK_UP);
+    EXPECT_EQ(focus.focused()->gameObject()->name, "BackButton") << "up from the first wraps to the last";
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(1);
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
+    Frames(1);
+    EXPECT_FALSE(Find("/DesktopCanvas/Settings")->GetComponent<SettingsPanel>()->IsOpen());
+    // Back on the menu, Enter on PLAY starts the run, and the ring leaves the field to the ship.
+    while (focus.focused()->gameObject()->name != "PlayButton") Key(SDLK_UP);
+    Key(SDLK_RETURN);
+    Frames(2);
+    EXPECT_TRUE(LevelController::instance()->gameStarted);
+    EXPECT_FALSE(ring.enabled());
+    // Paused, the panel's buttons take the focus: Enter on CONTINUE resumes.
+    Key(SDLK_ESCAPE);
+    Key(SDLK_DOWN);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->gameObject()->name, "ContinueButton");
+    Key(SDLK_RETURN);
+    EXPECT_FALSE(pause().IsShown());
+    EXPECT_EQ(rt().time.timeScale, PlayTimeScale());
 }
 
 nlohmann::json ReadPrefs(const fs::path& file) {
