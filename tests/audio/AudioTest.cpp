@@ -8,10 +8,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace nf;
 
@@ -258,4 +262,49 @@ TEST_F(MixerAudioTest, MuteSilencesEveryChannelAndUnmuteRestoresVolumes) {
     audio.SetMuted(false);
     EXPECT_EQ(Mix_Volume(a.index, -1), 64);
     EXPECT_EQ(Mix_Volume(b.index, -1), MIX_MAX_VOLUME);
+}
+
+// The real mixer writing to a file through SDL's disk driver: what a player
+// would hear, sample by sample.
+TEST(MixerOnDisk, PansBySideAndABusyMixNeverPassesTheCeiling) {
+    const std::string path = "/tmp/nf-disk-audio-" + std::to_string(::getpid()) + ".raw";
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+        std::string error;
+        auto mixer = MixerAudio::Open(44100, 512, &error);
+        if (!mixer) GTEST_SKIP() << "SDL's disk audio driver did not open: " << error;
+        ASSERT_EQ(mixer->DeviceFrequency(), 44100);
+        ClipId tone = mixer->AddClip(Sine("tone", 0.5, 440));
+        ClipId loud = mixer->AddClip(Sine("loud", 0.5, 220));
+        // Hard left alone first.
+        SourceId left = mixer->CreateSource();
+        mixer->Play(left, tone, 1.0f, 1.0f, -1.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(550));
+        // Then eight full sources on one beat over the music: four times full scale before the limiter.
+        mixer->PlayMusic(mixer->AddClip(Sine("music", 1.0, 110)));
+        for (int i = 0; i < 8; ++i) mixer->Play(mixer->CreateSource(), loud, 1.0f, 1.0f, 0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<float> out;
+    float buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, sizeof(float), 4096, f)) > 0;) out.insert(out.end(), buffer, buffer + n);
+    std::fclose(f);
+    std::remove(path.c_str());
+    ASSERT_GT(out.size(), 44100u) << "about a second of stereo";
+
+    float peak = 0;
+    double leftEnergy = 0, rightEnergy = 0;
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+        peak = std::max({peak, std::fabs(out[i]), std::fabs(out[i + 1])});
+        if (i < 2 * 44100 * 4 / 10) {  // the first 0.4 s: the left tone only
+            leftEnergy += out[i] * out[i];
+            rightEnergy += out[i + 1] * out[i + 1];
+        }
+    }
+    EXPECT_GT(leftEnergy, 100.0 * (rightEnergy + 1e-9)) << "hard left is heard on the left";
+    EXPECT_LE(peak, MixerAudio::kCeiling + 1e-4f) << "nothing clips";
+    EXPECT_GT(peak, 0.8f * MixerAudio::kCeiling) << "the busy moment is loud, held at the ceiling";
 }
