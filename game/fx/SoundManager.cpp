@@ -55,7 +55,10 @@ bool SoundManager::AnyPanelUp() const {
 
 void SoundManager::Update() {
     if (instance() != this) return;
-    if (Audio* audio = DeviceSystem::Get().audio.get()) audio->SetMusicDucked(AnyPanelUp());
+    Audio* audio = DeviceSystem::Get().audio.get();
+    if (!audio) return;
+    audio->SetMusicDucked(AnyPanelUp());
+    if (playMusic) AddEveryWorldMusic(*audio);
 }
 
 // ------------------------------------------------------------ channels

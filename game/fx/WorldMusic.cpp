@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <chrono>
+#include <future>
+#include <vector>
 
 namespace nf {
 namespace {
@@ -33,24 +35,20 @@ const std::array<Mood, 3> kMoods{{
 
 namespace {
 int MoodOf(int world) { return (std::max(world, 1) - 1) % 3; }
-int PitchOf(int world) { return (std::max(world, 1) - 1) / 3 % 3; }
 } // namespace
 
-std::string WorldMusicName(int world) {
-    return "music_" + std::to_string(MoodOf(world)) + "_" + std::to_string(PitchOf(world));
-}
+std::string WorldMusicName(int world) { return "music_" + std::to_string(MoodOf(world)); }
 
 AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
     const Mood& mood = kMoods[static_cast<std::size_t>(MoodOf(world))];
-    const float lift = static_cast<float>(2 * PitchOf(world));  // later worlds a tone or two higher
     const float beat = 60.0f / mood.bpm;
     const float bar = beat * 4;
-    const int bars = 8;  // the four chords twice, the lead an octave up the second time
-    Synth s(sampleRate, bar * bars, 700 + static_cast<std::uint32_t>(MoodOf(world) * 3 + PitchOf(world)));
+    const int bars = 4;  // the four chords once: short loops keep little memory
+    Synth s(sampleRate, bar * bars, 700 + static_cast<std::uint32_t>(MoodOf(world)));
 
     for (int b = 0; b < bars; ++b) {
         const float t0 = bar * b;
-        const float root = mood.roots[static_cast<std::size_t>(b % 4)] + lift;
+        const float root = mood.roots[static_cast<std::size_t>(b % 4)];
         const float third = mood.minor[static_cast<std::size_t>(b % 4)] ? 3.0f : 4.0f;
         const float chord[4] = {root, root + third, root + 7, root + 12};
         // Bass: root on each beat, the fifth on the off-beat of beat 4.
@@ -64,7 +62,7 @@ AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
             s.Tone(t0, bar * 0.98f, NoteHz(chord[n] + 12), NoteHz(chord[n] + 12), 0.08f, Wave::Sine,
                    Envelope{0.15f, bar * 0.5f, 0.0f, bar * 0.3f}, 4.5f, 0.05f);
         // Lead: eighth notes through the chord.
-        const float octave = b >= 4 ? 24.0f : 12.0f;
+        const float octave = b == 3 ? 24.0f : 12.0f;  // the last bar's lead an octave up
         for (int step = 0; step < 8; ++step) {
             const int tone = mood.arpeggio[static_cast<std::size_t>(step)];
             if (tone < 0) continue;
@@ -83,15 +81,28 @@ AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
 }
 
 ClipId WorldMusicClip(Audio& audio, int world) {
-    // Which loop each device's music clip holds (a device seen anew has none).
-    static std::map<const Audio*, std::string> holds;
     const std::string name = WorldMusicName(world);
-    ClipId id = audio.FindClip(kMusicClip);
-    if (id.valid() && holds[&audio] == name) return id;
-    AudioClip loop = SynthesizeWorldMusic(world);
-    loop.name = kMusicClip;
-    holds[&audio] = name;
-    return audio.AddClip(std::move(loop));
+    if (ClipId id = audio.FindClip(name); id.valid()) return id;
+    return audio.AddClip(SynthesizeWorldMusic(world));
+}
+
+void AddEveryWorldMusic(Audio& audio) {
+    // Made once per process on a worker, then copied into each device that lacks them.
+    static std::future<std::vector<AudioClip>> making;
+    static std::vector<AudioClip> made;
+    if (made.empty()) {
+        if (!making.valid()) {
+            making = std::async(std::launch::async, [] {
+                std::vector<AudioClip> loops;
+                for (int world = 1; world <= kMusicLoops; ++world) loops.push_back(SynthesizeWorldMusic(world));
+                return loops;
+            });
+        }
+        if (making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        made = making.get();
+    }
+    for (const AudioClip& loop : made)
+        if (!audio.FindClip(loop.name).valid()) audio.AddClip(loop);
 }
 
 } // namespace nf

@@ -1,6 +1,6 @@
 // The music of each world: a short synthesised loop, made from code the way
 // the effects are, so the game ships no audio files. Three moods turn with
-// the worlds (world 4 plays world 1's loop a tone higher, and so on).
+// the worlds (world 4 plays world 1's loop again, and so on).
 // Loops are quiet beside the effects: the sound manager's music channel
 // plays them under everything else.
 #pragma once
@@ -12,8 +12,8 @@
 
 namespace nf {
 
-// Nine loops in all (three moods at three pitches), so however many worlds
-// are played the clips kept stay few: "music_<mood>_<pitch>".
+// Three loops in all, so however many worlds are played the clips kept stay
+// few and none is made twice: "music_<mood>".
 std::string WorldMusicName(int world);
 
 // Deterministic: the same samples for the same world and rate. Each loop
@@ -22,10 +22,13 @@ std::string WorldMusicName(int world);
 inline constexpr int kMusicSampleRate = 22050;
 AudioClip SynthesizeWorldMusic(int world, int sampleRate = kMusicSampleRate);
 
-// The one music clip in `audio` ("music"), holding world n's loop: made
-// when the world's loop is not the one it holds, so only one loop is ever
-// kept and a long run through the worlds does not gather them.
-inline constexpr const char* kMusicClip = "music";
+// World n's loop in `audio`, synthesised and added on first use.
 ClipId WorldMusicClip(Audio& audio, int world);
+
+// The other loops are made on a worker while the first one plays, so that
+// no world's start waits for its music and memory is settled from the first
+// minute. Called every frame; adds them once they are ready.
+inline constexpr int kMusicLoops = 3;
+void AddEveryWorldMusic(Audio& audio);
 
 } // namespace nf

@@ -212,15 +212,15 @@ TEST_F(BigMoments, TheWorldsMusicLoopsQuietlyAndDucksWhileAPanelIsUp) {
     audio.SetMusicVolume(1);
 }
 
-TEST(WorldMusic, LoopsAreQuietWholeAndOneOfNine) {
+TEST(WorldMusic, LoopsAreQuietWholeAndOneOfThree) {
     const AudioClip one = SynthesizeWorldMusic(1);
     float peak = 0;
     for (float v : one.samples) peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.5f, 1e-3);
-    EXPECT_GT(one.Seconds(), 10.0);
-    EXPECT_EQ(WorldMusicName(1), WorldMusicName(10)) << "nine loops in all";
+    EXPECT_GT(one.Seconds(), 6.0);
+    EXPECT_EQ(WorldMusicName(1), WorldMusicName(4)) << "three loops in all";
     EXPECT_NE(WorldMusicName(1), WorldMusicName(2));
-    EXPECT_NE(WorldMusicName(1), WorldMusicName(4)) << "world 4 is world 1 higher";
+    EXPECT_NE(WorldMusicName(2), WorldMusicName(3));
     EXPECT_EQ(SynthesizeWorldMusic(2).samples, SynthesizeWorldMusic(2).samples);
 }
 
