@@ -157,6 +157,12 @@ void MixerAudio::VolumesChanged() {
 }
 
 void MixerAudio::ClipChanged(ClipId clip) {
+    if (auto it = loops_.find(clip.value); it != loops_.end()) {
+        SDL_LockAudio();
+        if (music_ == &it->second) music_ = nullptr;
+        SDL_UnlockAudio();
+        loops_.erase(it);
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->first.first == clip.value) {
             FreeCopy(it->second);
@@ -172,22 +178,25 @@ void MixerAudio::ClipChanged(ClipId clip) {
 namespace nf {
 
 void MixerAudio::MusicChanged() {
-    std::vector<float> loop;
-    if (const AudioClip* clip = Clip(MusicClip()); clip && !clip->samples.empty() && clip->sampleRate > 0) {
+    const std::vector<float>* loop = nullptr;
+    const ClipId id = MusicClip();
+    if (auto it = loops_.find(id.value); it != loops_.end()) {
+        loop = &it->second;
+    } else if (const AudioClip* clip = Clip(id); clip && !clip->samples.empty() && clip->sampleRate > 0) {
         // Linear resampling to the device rate, wrapping at the end so the loop stays seamless.
         const std::vector<float>& in = clip->samples;
         const double step = static_cast<double>(clip->sampleRate) / frequency_;
-        const std::size_t frames = static_cast<std::size_t>(in.size() / step);
-        loop.resize(std::max<std::size_t>(frames, 1));
-        for (std::size_t i = 0; i < loop.size(); ++i) {
+        std::vector<float> out(std::max<std::size_t>(static_cast<std::size_t>(in.size() / step), 1));
+        for (std::size_t i = 0; i < out.size(); ++i) {
             const double at = i * step;
             const std::size_t a = static_cast<std::size_t>(at) % in.size();
             const float t = static_cast<float>(at - std::floor(at));
-            loop[i] = (in[a] + (in[(a + 1) % in.size()] - in[a]) * t) * kHeadroom;
+            out[i] = (in[a] + (in[(a + 1) % in.size()] - in[a]) * t) * kHeadroom;
         }
+        loop = &loops_.emplace(id.value, std::move(out)).first->second;  // map nodes stay put
     }
     SDL_LockAudio();
-    music_.swap(loop);
+    music_ = loop;
     musicAt_ = 0;
     musicGain_ = MusicGain();
     SDL_UnlockAudio();
@@ -205,13 +214,13 @@ void MixerAudio::MixMusic(void* self, std::uint8_t* stream, int bytes) {
     float* out = reinterpret_cast<float*>(stream);
     const int channels = std::max(m.deviceChannels_, 1);
     const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(channels);
-    if (m.music_.empty() || m.musicGain_ <= 0.0f) {
+    if (!m.music_ || m.music_->empty() || m.musicGain_ <= 0.0f) {
         std::memset(stream, 0, static_cast<std::size_t>(bytes));
         return;
     }
     for (std::size_t f = 0; f < frames; ++f) {
-        const float v = m.music_[m.musicAt_] * m.musicGain_;
-        if (++m.musicAt_ >= m.music_.size()) m.musicAt_ = 0;
+        const float v = (*m.music_)[m.musicAt_] * m.musicGain_;
+        if (++m.musicAt_ >= m.music_->size()) m.musicAt_ = 0;
         for (int c = 0; c < channels; ++c) out[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = v;
     }
 }

@@ -77,7 +77,10 @@ private:
     std::vector<const Copy*> started_;  // per channel: the copy last started there
 
     // Read by the audio thread under SDL's audio lock.
-    std::vector<float> music_;  // mono at the device rate, at kHeadroom
+    // Loops resampled once per clip and kept (a game has a few), so that
+    // changing worlds swaps a pointer instead of remaking megabytes.
+    std::map<int, std::vector<float>> loops_;
+    const std::vector<float>* music_ = nullptr;  // mono at the device rate, at kHeadroom
     std::size_t musicAt_ = 0;
     float musicGain_ = 0.0f;
     float limiterGain_ = 1.0f;
