@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libx11-6 libxtst6
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
 )
