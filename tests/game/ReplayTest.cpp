@@ -26,21 +26,8 @@ namespace {
 
 using test::TempDir;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome Shell(const std::string& command) {
-    Outcome r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using nf::test::Outcome;
+using nf::test::Shell;
 
 std::string Binary() { return std::string("'") + NF_BINARY + "'"; }
 std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }

@@ -29,21 +29,8 @@ using nf::GemsDataInFile;
 using nf::PlayerData;
 using nf::UpgradesDataInFile;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome Shell(const std::string& command) {
-    Outcome r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return r;
-}
+using nf::test::Outcome;
+using nf::test::Shell;
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 std::string Binary() { return Quoted(NF_BINARY); }

@@ -1,7 +1,9 @@
 // Shared pieces for tests that run the game: a fresh data folder per test.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "platform/nrbf/Nrbf.h"
 
@@ -34,6 +37,24 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// What a command line printed (stdout and stderr together) and how it ended:
+// its exit status, or 128 + the signal that killed it.
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+inline Outcome Shell(const std::string& command) {
+    Outcome r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return r;
+}
 
 // A save record written as the game writes it, before a launch.
 template <class Record> void WriteRecord(const std::filesystem::path& file, const Record& r) {
