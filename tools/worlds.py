@@ -92,8 +92,8 @@ def path_health(stage, base):
 PATH_BASE_HEALTH = 6
 
 
-def stage_entry(world, stage, spec):
-    waves, paths = (spec, []) if isinstance(spec, str) else spec
+def stage_entry(world, stage, line):
+    waves, paths = (line, []) if isinstance(line, str) else line
     configs = [
         {"spawnerType": KINDS[k], "timeBeforeNextWave": pause(i, len(waves))} for i, k in enumerate(waves)
     ]
@@ -117,12 +117,12 @@ def main():
     seen = set()
     for world in sorted(WORLDS):
         stages = [{"//": "entry 0 is never played: stage numbers start at 1", "waveConfigs": []}]
-        for s, spec in enumerate(WORLDS[world], start=1):
-            waves = spec if isinstance(spec, str) else spec[0]
+        for s, line in enumerate(WORLDS[world], start=1):
+            waves = line if isinstance(line, str) else line[0]
             assert waves not in seen, f"world {world} stage {s} repeats a wave list"
             seen.add(waves)
             assert 8 <= len(waves) + 1 <= 15, f"world {world} stage {s}: 8 to 15 waves with the boss"
-            stages.append(stage_entry(world, s, spec))
+            stages.append(stage_entry(world, s, line))
         containers.append({"//": ABOUT[world], "worldStages": stages})
     doc = {
         "objects": [
