@@ -3,6 +3,8 @@
 // screenshot checked by pixels.
 #include <gtest/gtest.h>
 
+#include "Screenshot.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,22 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shot {
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    struct Px { int r, g, b; };
-    Px at(int x, int y) const {
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    // x from the left, y from the top, in field pixels.
-    int Count(int x0, int y0, int x1, int y1, const std::function<bool(Px)>& test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-};
+using nf::test::Shot;
 
 bool Near(Shot::Px p, int r, int g, int b, int tolerance) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
