@@ -1,4 +1,5 @@
-// Launch of the real binary to its first window frame, and its peak memory.
+// Launch of the real binary to its first frame, in the window and headless,
+// and the peak memory of the game at its heaviest moment.
 //
 // Run under Xvfb, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" nf_bench --benchmark_filter=Startup
@@ -6,18 +7,28 @@
 //   benchmark's folder in the build) on a fresh data folder with --frames 1
 //   --screenshot, and times from the fork to the moment the screenshot of the
 //   first drawn frame appears on disk (written before that frame is shown).
-//   The process is then waited for; its peak resident memory (ru_maxrss) is
-//   the counter peak_rss_mib. Counters: median and worst milliseconds.
-// BM_PeakMemoryHeavyPlay - the binary plays ten seconds of its own demo
-//   (--autoplay --frames 600): the counter is the peak resident memory.
+//   The process is then waited for; its peak resident memory is the counter
+//   peak_rss_mib. Counters: median and worst milliseconds.
+// BM_StartupToFirstFrameHeadless - the same launch with --headless --frames 1,
+//   timed to the line the game prints right after its first frame.
+// BM_PeakMemoryHeaviestMoment - a fresh process of this benchmark binary plays
+//   the heaviest moment on its own: headless (BM_HeaviestFrame: its rehearsal
+//   and its timed run) or in the window (BM_RealFrame, which also holds the
+//   raw-SDL floor's copies of the two atlases). The counter is its peak
+//   resident memory.
+// Peak memory is the child's own high-water mark (VmHWM), sampled while it
+// runs: ru_maxrss would count the pages a forked child starts with, so it
+// would report this benchmark's own memory whenever that is the larger.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -28,56 +39,95 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path Binary() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "numberfall"; }
+fs::path Self() { return fs::read_symlink("/proc/self/exe"); }
+fs::path Binary() { return Self().parent_path().parent_path() / "app" / "numberfall"; }
 
 struct Launch {
     double firstFrameMs = -1;
     double peakRssMib = 0;
     int status = -1;
+    std::string output; // what it printed on its standard output
 };
 
-// Starts the game with `args`; when `watch` is set, notes when that file appears.
-Launch Run(const std::vector<std::string>& args, const fs::path& watch) {
+// The peak resident memory of a live process, in MiB (0 once it is gone).
+double HighWaterMib(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf", &kib) == 1) break;
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+// Starts `binary` with `args`, its standard output on a terminal so that every
+// line arrives as it is printed. The first frame is when the file `watch`
+// appears or, with `line` set, when the output shows that text.
+Launch Run(const fs::path& binary, const std::vector<std::string>& args, const fs::path& watch,
+           const std::string& line = {}) {
     Launch result;
     std::vector<char*> argv;
-    std::string bin = Binary().string();
+    std::string bin = binary.string();
     argv.push_back(bin.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int out = -1, term = -1;
+    if (openpty(&out, &term, nullptr, nullptr, nullptr) != 0) return result;
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stderr);
-        std::freopen("/dev/null", "w", stdout);
+        dup2(term, STDOUT_FILENO);
+        close(out);
+        close(term);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    if (pid < 0) return result;
+    close(term);
+    if (pid < 0) {
+        close(out);
+        return result;
+    }
+    fcntl(out, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    auto drain = [&] {
+        for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) result.output.append(buf, static_cast<std::size_t>(n));
+    };
     int status = 0;
-    rusage usage{};
     for (;;) {
-        if (!watch.empty() && result.firstFrameMs < 0 && fs::exists(watch))
+        drain();
+        if (result.firstFrameMs < 0 && ((!watch.empty() && fs::exists(watch)) ||
+                                        (!line.empty() && result.output.find(line) != std::string::npos)))
             result.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
+        result.peakRssMib = std::max(result.peakRssMib, HighWaterMib(pid));
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    drain();
+    close(out);
     result.status = status;
-    result.peakRssMib = usage.ru_maxrss / 1024.0;
     return result;
 }
 
-void BM_StartupToFirstFrame(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / "nf-startup-bench";
+// Ten launches on fresh data folders; in the window the first frame is its
+// screenshot on disk, headless the line printed after it.
+void Startup(benchmark::State& state, bool headless) {
+    const fs::path dir = fs::temp_directory_path() / (headless ? "nf-startup-headless-bench" : "nf-startup-bench");
     std::vector<double> ms;
     double rss = 0;
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         const fs::path shot = dir / "first.png";
-        Launch l = Run({"--data-dir", (dir / "data").string(), "--frames", "1", "--screenshot", shot.string()}, shot);
+        Launch l = headless ? Run(Binary(), {"--headless", "--data-dir", (dir / "data").string(), "--frames", "1"}, {},
+                                  "numberfall: ran 1 frames headless")
+                            : Run(Binary(), {"--data-dir", (dir / "data").string(), "--frames", "1", "--screenshot",
+                                             shot.string()}, shot);
         if (l.status != 0 || l.firstFrameMs < 0) {
-            state.SkipWithError("the game did not show a first frame (is a display there?)");
+            state.SkipWithError(headless ? "the game did not run a first frame"
+                                         : "the game did not show a first frame (is a display there?)");
             break;
         }
         ms.push_back(l.firstFrameMs);
@@ -91,24 +141,28 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.counters["worst_ms"] = ms.back();
     state.counters["peak_rss_mib"] = rss;
 }
+void BM_StartupToFirstFrame(benchmark::State& state) { Startup(state, false); }
+void BM_StartupToFirstFrameHeadless(benchmark::State& state) { Startup(state, true); }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToFirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_PeakMemoryHeavyPlay(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / "nf-memory-bench";
+// Arg 0: headless (BM_HeaviestFrame), 1: in the window (BM_RealFrame).
+void BM_PeakMemoryHeaviestMoment(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    const std::string name = window ? "BM_RealFrame" : "BM_HeaviestFrame";
     double rss = 0;
     for (auto _ : state) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Launch l = Run({"--data-dir", dir.string(), "--autoplay", "--frames", "600"}, {});
-        if (l.status != 0) {
-            state.SkipWithError("the game did not run (is a display there?)");
+        Launch l = Run(Self(), {"--benchmark_filter=^" + name + "/"}, {});
+        if (l.status != 0 || l.output.find(name) == std::string::npos ||
+            l.output.find("ERROR OCCURRED") != std::string::npos) {
+            state.SkipWithError(("the heaviest moment did not play" +
+                                 std::string(window ? " (is a display there?)" : "")).c_str());
             break;
         }
         rss = std::max(rss, l.peakRssMib);
     }
-    fs::remove_all(dir);
     state.counters["peak_rss_mib"] = rss;
 }
-BENCHMARK(BM_PeakMemoryHeavyPlay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryHeaviestMoment)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
