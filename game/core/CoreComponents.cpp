@@ -8,11 +8,7 @@
 #include "game/core/World.h"
 #include "game/core/WorldBuilder.h"
 #include "game/economy/Coin.h"
-#include "game/player/Bullet_BasicShot.h"
-#include "game/player/Bullet_BlackHole.h"
-#include "game/player/Bullet_Boomerang.h"
-#include "game/player/Bullet_Homing_Missile.h"
-#include "game/player/Bullet_Rocket.h"
+#include "game/player/Projectile.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/enemies/Enemy.h"
@@ -47,11 +43,7 @@ void FillSettings(InGameSettings& s, FieldReader& r) {
 }
 
 void FillTheme(GraphicThemeSO& t, FieldReader& r) {
-    r.ref("BasicShotBullet", t.BasicShotBullet);
-    r.ref("RocketBullet", t.RocketBullet);
-    r.ref("BlackHoleBullet", t.BlackHoleBullet);
-    r.ref("BoomerangBullet", t.BoomerangBullet);
-    r.ref("HomingMissile", t.HomingMissile);
+    r.kinds("weapons", t.weapons);
     r.ref("enemy_Boss", t.enemy_Boss);
     r.ref("enemy_Medium_MoveStop", t.enemy_Medium_MoveStop);
     r.ref("enemy_Money_Bonus", t.enemy_Money_Bonus);

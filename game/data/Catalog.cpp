@@ -1,6 +1,7 @@
 #include "game/data/Catalog.h"
 
 #include "game/enemies/Enemy.h"
+#include "game/player/Projectile.h"
 
 namespace nf {
 
@@ -19,6 +20,11 @@ Enemy* GraphicThemeSO::GetEnemyWithType(EnemyType type) const {
         case EnemyType::Tank: return nullptr;
     }
     return nullptr;
+}
+
+Projectile* GraphicThemeSO::GetWeapon(BulletType type) const {
+    auto it = weapons.find(type);
+    return it == weapons.end() ? nullptr : it->second.get();
 }
 
 } // namespace nf

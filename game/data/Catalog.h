@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,12 +16,8 @@ namespace nf {
 class BB_Spawner;
 class Enemy;
 class Ship;
-class Bullet_BasicShot;
-class Bullet_Rocket;
-class Bullet_BlackHole;
-class Bullet_Boomerang;
+class Projectile;
 class Wave;
-class Bullet_Homing_Missile;
 
 struct SpawnerPrefab {
     SpawnerType spawnerType = SpawnerType::Simp_01;
@@ -56,11 +53,8 @@ struct ShipFleet {
 };
 
 struct GraphicThemeSO {
-    Ref<Bullet_BasicShot> BasicShotBullet;
-    Ref<Bullet_Rocket> RocketBullet;
-    Ref<Bullet_BlackHole> BlackHoleBullet;
-    Ref<Bullet_Boomerang> BoomerangBullet;
-    Ref<Bullet_Homing_Missile> HomingMissile;
+    // The projectile template of each weapon kind, keyed by its BulletType name.
+    std::map<BulletType, Ref<Projectile>> weapons;
     Ref<Enemy> enemy_Boss;
     Ref<Enemy> enemy_Medium_MoveStop;
     Ref<Enemy> enemy_Money_Bonus;
@@ -74,6 +68,8 @@ struct GraphicThemeSO {
 
     // The template for an enemy kind; none for Money_Bonus, Tank and unknown values.
     Enemy* GetEnemyWithType(EnemyType type) const;
+    // The projectile template of a weapon kind; none for a kind the theme lacks.
+    Projectile* GetWeapon(BulletType type) const;
 };
 
 } // namespace nf

@@ -1,10 +1,13 @@
 // The game's enumerations, with their names as the data files spell them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nf {
 
@@ -22,6 +25,10 @@ enum class EnemyType : std::int32_t {
 };
 
 enum class BulletType : std::int32_t { basic = 0, rocket = 1, blackHole = 2, boomerang = 3, homing_missile = 4 };
+
+// Every kind but the basic shot is released by a full charge gauge, including
+// kinds added after the built-in ones.
+constexpr bool IsChargedWeapon(BulletType t) { return t != BulletType::basic; }
 
 enum class RandomBoostType : std::int32_t { BoosterCoins = 0, BoosterPower = 1, DoubleSpeed = 2, None = 3 };
 
@@ -87,15 +94,38 @@ NF_ENUM_NAMES(OrbitWaveType, {"Smallest", OrbitWaveType::Smallest}, {"Small", Or
               {"Largest", OrbitWaveType::Largest})
 #undef NF_ENUM_NAMES
 
+// Weapon and enemy kinds are open: a kind added beside the built-in ones
+// registers its name once at start-up (RegisterKindName) and takes the next
+// free value; the data files then name it like any other.
+template <class E> std::vector<std::pair<std::string, E>>& AddedKindNames() {
+    static std::vector<std::pair<std::string, E>> added;
+    return added;
+}
+
 template <class E> std::optional<E> ParseEnum(std::string_view name) {
     for (auto& [n, v] : EnumNames<E>::table)
+        if (n == name) return v;
+    for (auto& [n, v] : AddedKindNames<E>())
         if (n == name) return v;
     return std::nullopt;
 }
 template <class E> std::string_view EnumName(E value) {
     for (auto& [n, v] : EnumNames<E>::table)
         if (v == value) return n;
+    for (auto& [n, v] : AddedKindNames<E>())
+        if (v == value) return n;
     return "?";
+}
+
+// The value of the kind `name`, registered on its first call; the same name
+// always gives the same value.
+template <class E> E RegisterKindName(std::string_view name) {
+    if (auto known = ParseEnum<E>(name)) return *known;
+    std::int32_t next = 0;
+    for (auto& [n, v] : EnumNames<E>::table) next = std::max(next, static_cast<std::int32_t>(v) + 1);
+    for (auto& [n, v] : AddedKindNames<E>()) next = std::max(next, static_cast<std::int32_t>(v) + 1);
+    AddedKindNames<E>().emplace_back(std::string(name), static_cast<E>(next));
+    return static_cast<E>(next);
 }
 
 } // namespace nf

@@ -78,6 +78,9 @@ public:
     // Operations bound to a button: "path#Type.Action" strings, resolved like references.
     void actions(const char* key, std::vector<std::function<void()>>& list);
     template <class T> void refs(const char* key, std::vector<Ref<T>>& list);
+    // A table from kind names to references, {"rocket": "@Bullet_Rocket", ...}:
+    // an unknown kind name is an error, a null entry leaves the kind out.
+    template <class E, class T> void kinds(const char* key, std::map<E, Ref<T>>& table);
     // A nested record or a list of records, each read by `fill`.
     template <class R> void record(const char* key, R& r, const std::function<void(R&, FieldReader&)>& fill);
     template <class R> void records(const char* key, std::vector<R>& list, const std::function<void(R&, FieldReader&)>& fill);
@@ -209,6 +212,26 @@ template <class T> void FieldReader::refs(const char* key, std::vector<Ref<T>>& 
                                *slot = c;
                                return c != nullptr;
                            }
+                       }});
+    }
+}
+
+template <class E, class T> void FieldReader::kinds(const char* key, std::map<E, Ref<T>>& table) {
+    if (!take(key)) return;
+    const Json& x = j_.at(key);
+    if (!x.is_object()) fail(key, "expected an object of kind names");
+    table.clear();
+    for (auto it = x.begin(); it != x.end(); ++it) {
+        auto kind = ParseEnum<E>(it.key());
+        if (!kind) fail(key, "unknown kind \"" + it.key() + "\"");
+        if (it->is_null()) continue;
+        if (!it->is_string()) fail(key, "entry \"" + it.key() + "\" is not a reference string");
+        Ref<T>* slot = &table[*kind];
+        loader_.defer({it->template get<std::string>(), where_ + "." + key + "." + it.key(), treeRoot_,
+                       [slot](GameObject* o) {
+                           T* c = o->GetComponent<T>();
+                           *slot = c;
+                           return c != nullptr;
                        }});
     }
 }

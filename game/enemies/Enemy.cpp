@@ -26,8 +26,6 @@ namespace nf {
 
 namespace {
 
-bool IsChargedWeapon(BulletType t) { return t != BulletType::basic; }
-
 SoundManager* Sound() { return SoundManager::instance(); }
 
 GameObject* Clone(const Ref<GameObject>& effect, Vec3 at) {

@@ -1,6 +1,5 @@
 #include "game/player/Bullet_BasicShot.h"
 
-#include "game/enemies/Enemy.h"
 #include "game/player/BulletPool.h"
 #include "platform/engine/Physics2D.h"
 
@@ -37,18 +36,11 @@ void Bullet_BasicShot::Update() {
 }
 
 void Bullet_BasicShot::OnTriggerEnter2D(Collider2D& other) {
-    if (other.CompareTag("Enemy")) {
-        if (Enemy* enemy = other.GetComponentInParent<Enemy>()) {
-            Vec3 otherPos = other.gameObject()->position();
-            Vec2 closest = otherPos.xy();
-            if (Collider2D* own = GetComponent<Collider2D>()) closest = own->ClosestPoint(otherPos.xy());
-            Vec3 impact{closest.x, closest.y, 0};
-            double before = enemy->TakeDamage(powerBullet, impact, gameObject()->position(), bulletType);
-            powerBullet -= before;
-            if (powerBullet <= 0) {
-                powerBullet = 0;
-                ReturnToPool();
-            }
+    if (std::optional<double> before = HitEnemy(other, powerBullet)) {
+        powerBullet -= *before;
+        if (powerBullet <= 0) {
+            powerBullet = 0;
+            ReturnToPool();
         }
     }
     if (other.CompareTag("BulletDestroyer")) ReturnToPool();

@@ -22,11 +22,6 @@ public:
     void SetOrigin(GameObject* _fireOrigin) override;
     void SetMovement() override;
     void SetPower(double _power) override;
-    void DestroyBullet() override {}
-    void SetPlayerTransform(Player*) override {}
-    void SetDuration(float) override {}
-    void SetDistance(float) override {}
-    void SetLevelUpgrade(int, UpgradeType) override {}
 
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;

@@ -1,11 +1,12 @@
 #include "game/player/Bullet_BlackHole.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
-#include "game/enemies/Enemy.h"
 #include "game/fx/SoundManager.h"
+#include "game/player/Player.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
@@ -59,6 +60,14 @@ void Bullet_BlackHole::SetOrigin(GameObject* _fireOrigin) {
 
 void Bullet_BlackHole::SetPower(double _power) { powerBullet = static_cast<double>(ShipMultiplier()) * _power; }
 
+void Bullet_BlackHole::Launch(Player& player, GameObject* origin) {
+    SetPower(player.blackHolePower);
+    SetDuration(player.blackHoleDuration);
+    Log::Write("Black hole duration = " + std::to_string(player.blackHoleDuration));
+    SetOrigin(origin);
+    SetMovement();
+}
+
 void Bullet_BlackHole::SetDuration(float _duration) {
     lifetime = _duration;
     ShowSeconds(lifetimeUIDebug.get(), lifetime);
@@ -99,12 +108,7 @@ void Bullet_BlackHole::OnTriggerEnter2D(Collider2D& other) {
             blackHoleOpened = true;
             OpenTheBlackHole();
         }
-        if (Enemy* enemy = other.GetComponentInParent<Enemy>()) {
-            Vec3 otherPos = other.gameObject()->position();
-            Vec2 closest = otherPos.xy();
-            if (Collider2D* zone = colliderBlackHole.get()) closest = zone->ClosestPoint(otherPos.xy());
-            enemy->TakeDamage(powerBullet, Vec3{closest.x, closest.y, 0}, gameObject()->position(), bulletType);
-        }
+        HitEnemy(other, powerBullet, colliderBlackHole.get());
     }
     if (other.CompareTag("BulletDestroyer")) rt().Destroy(gameObject());
 }

@@ -65,11 +65,10 @@ public:
     void SetMovement() override;
     void SetPower(double _power) override;
     void DestroyBullet() override;
-    void SetPlayerTransform(Player*) override {}
     void SetDuration(float _duration) override;
     void SetOrigin(GameObject* _fireOrigin) override;
-    void SetDistance(float) override {}
-    void SetLevelUpgrade(int, UpgradeType) override {}
+    // Its own power and duration, then the launch point and the flight.
+    void Launch(Player& player, GameObject* origin) override;
 
     double power() const { return powerBullet; }
     float lifetimeLeft() const { return lifetime; }

@@ -4,7 +4,7 @@
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
-#include "game/enemies/Enemy.h"
+#include "game/economy/UpgradesSaveFiles.h"
 #include "game/player/Player.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
@@ -67,6 +67,16 @@ void Bullet_Boomerang::SetLevelUpgrade(int _level, UpgradeType) {
     minSpeed = 0.1f * s;
 }
 
+void Bullet_Boomerang::Launch(Player& _player, GameObject* origin) {
+    SetOrigin(origin);
+    SetPlayerTransform(&_player);
+    SetPower(_player.boomerangPower);
+    SetMovement();
+    SetDistance(_player.boomerangDistance);
+    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
+    SetLevelUpgrade(levels ? levels->level_Upgrade_Distance : 0, UpgradeType::distance);
+}
+
 void Bullet_Boomerang::SetPlayerTransform(Player* _player) { player = _player ? _player->gameObject() : nullptr; }
 
 Routine Bullet_Boomerang::ToggleColliderOnOff() {
@@ -84,14 +94,7 @@ void Bullet_Boomerang::DestroyBullet() {
 }
 
 void Bullet_Boomerang::OnTriggerEnter2D(Collider2D& other) {
-    if (other.CompareTag("Enemy")) {
-        if (Enemy* enemy = other.GetComponentInParent<Enemy>()) {
-            Vec3 otherPos = other.gameObject()->position();
-            Vec2 closest = otherPos.xy();
-            if (Collider2D* own = GetComponent<Collider2D>()) closest = own->ClosestPoint(otherPos.xy());
-            enemy->TakeDamage(powerBullet, Vec3{closest.x, closest.y, 0}, gameObject()->position(), bulletType);
-        }
-    }
+    HitEnemy(other, powerBullet);
     if (other.CompareTag("BulletDestroyer")) rt().Destroy(gameObject());
 }
 

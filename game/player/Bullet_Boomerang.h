@@ -73,10 +73,12 @@ public:
     void SetPower(double _power) override;
     void DestroyBullet() override;
     void SetPlayerTransform(Player* _player) override;
-    void SetDuration(float) override {}
     void SetOrigin(GameObject* _fireOrigin) override;
     void SetDistance(float _distance) override;
     void SetLevelUpgrade(int _level, UpgradeType _upgradeType) override;
+    // The launch point and the player first, then its power, the flight, its
+    // distance and the speed of the saved distance level.
+    void Launch(Player& player, GameObject* origin) override;
 
     double power() const { return powerBullet; }
     float outwardSpeed() const { return initialSpeed; }

@@ -6,7 +6,6 @@
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
 #include "game/economy/NumberAbbreviator.h"
-#include "game/enemies/Enemy.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 
@@ -104,19 +103,13 @@ void Bullet_Homing_Missile::Update() {
 void Bullet_Homing_Missile::OnTriggerEnter2D(Collider2D& other) {
     // A spent missile is gone even though its object stays until the end of the frame.
     if (gameObject()->destroyPending()) return;
-    if (other.CompareTag("Enemy")) {
-        if (Enemy* enemy = other.GetComponentInParent<Enemy>()) {
-            Vec3 otherPos = other.gameObject()->position();
-            Vec2 closest = otherPos.xy();
-            if (Collider2D* own = GetComponent<Collider2D>()) closest = own->ClosestPoint(otherPos.xy());
-            double damage = std::trunc(powerBullet);
-            double before = enemy->TakeDamage(damage, Vec3{closest.x, closest.y, 0}, gameObject()->position(), bulletType);
-            powerBullet -= std::trunc(before);
-            ShowPower();
-            if (powerBullet <= 0) {
-                powerBullet = 0;
-                DestroyBullet();
-            }
+    // Whole numbers only: power 12.7 passes 12 and keeps the fraction.
+    if (std::optional<double> before = HitEnemy(other, std::trunc(powerBullet))) {
+        powerBullet -= std::trunc(*before);
+        ShowPower();
+        if (powerBullet <= 0) {
+            powerBullet = 0;
+            DestroyBullet();
         }
     }
     if (other.CompareTag("BulletDestroyer")) rt().Destroy(gameObject());

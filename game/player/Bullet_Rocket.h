@@ -38,11 +38,7 @@ public:
     void SetMovement() override;
     void SetPower(double _power) override;
     void DestroyBullet() override;
-    void SetPlayerTransform(Player*) override {}
-    void SetDuration(float) override {}
     void SetOrigin(GameObject* _fireOrigin) override;
-    void SetDistance(float) override {}
-    void SetLevelUpgrade(int, UpgradeType) override {}
 
     double power() const { return powerBullet; }
     GameObject* origin() const { return fireOrigin.get(); }

@@ -21,11 +21,6 @@
 namespace nf {
 
 class BulletPool;
-class Bullet_BasicShot;
-class Bullet_BlackHole;
-class Bullet_Boomerang;
-class Bullet_Homing_Missile;
-class Bullet_Rocket;
 class SceneCamera;
 class EnemiesManager;
 class OutlineHighlight;
@@ -70,11 +65,6 @@ public:
     float boomerangDuration = 0;              // not used
     float boomerangPower = 0;
     float boomerangDistance = 0;
-    Ref<Bullet_BasicShot> basicShotBullet;    // the theme's; the pool clones its own
-    Ref<Bullet_Rocket> rocketBullet;
-    Ref<Bullet_BlackHole> blackHolePrefab;
-    Ref<Bullet_Boomerang> boomerangPrefab;
-    Ref<Bullet_Homing_Missile> missilePrefab;
     Ref<Tutorial> tutorial;
     Ref<GameObject> releaseUI;                // the release prompt
     int numberOfReleaseUIToShow = 3;          // how often a full gauge may show the prompt in a run

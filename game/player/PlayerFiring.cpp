@@ -10,10 +10,6 @@
 #include "game/fx/SoundManager.h"
 #include "game/player/BulletPool.h"
 #include "game/player/Bullet_BasicShot.h"
-#include "game/player/Bullet_BlackHole.h"
-#include "game/player/Bullet_Boomerang.h"
-#include "game/player/Bullet_Homing_Missile.h"
-#include "game/player/Bullet_Rocket.h"
 #include "game/player/FireWeapon.h"
 #include "game/player/OutlineHighlight.h"
 #include "game/player/Player.h"
@@ -28,11 +24,6 @@ namespace nf {
 namespace {
 // The gauge counts as full a little before 1 (compared in double precision).
 bool GaugeFull(float percentage) { return static_cast<double>(percentage) > 0.99; }
-
-bool IsChargedWeapon(BulletType t) {
-    return t == BulletType::rocket || t == BulletType::blackHole || t == BulletType::boomerang ||
-           t == BulletType::homing_missile;
-}
 } // namespace
 
 // ------------------------------------------------------------ first frame
@@ -44,14 +35,6 @@ void Player::Start() {
     InGameResources* res = InGameResources::Instance();
     UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
     if (res && levels) InstallShip(res->GetShip(levels->level_Upgrade_Ship));
-    if (res && !res->allGraphicThemes.empty()) {
-        const GraphicThemeSO& theme = res->theme();
-        basicShotBullet = theme.BasicShotBullet;
-        rocketBullet = theme.RocketBullet;
-        blackHolePrefab = theme.BlackHoleBullet;
-        boomerangPrefab = theme.BoomerangBullet;
-        missilePrefab = theme.HomingMissile;
-    }
     SetGaugeFill(0);
     Ship* ship = currentShip.get();
     highlightEffectOnShip = ship ? ship->GetComponentInChildren<OutlineHighlight>() : nullptr;
@@ -231,50 +214,13 @@ Routine Player::FireRocketWithDelay(BulletType bulletType, float delay, Ref<Game
     co_await WaitForSeconds(delay);
     GameObject* origin = chargedWeaponOrigin.get();
     if (!origin) co_return; // the launch point went with its ship
-    const Vec3 at = origin->position();
-    Projectile* launched = nullptr;
-    switch (bulletType) {
-    case BulletType::rocket:
-        if (Bullet_Rocket* b = rt().Instantiate(rocketBullet.get(), at, Quat{})) {
-            b->SetPower(rocketBulletPower);
-            b->SetOrigin(origin);
-            b->SetMovement();
-            launched = b;
-        }
-        break;
-    case BulletType::homing_missile:
-        if (Bullet_Homing_Missile* b = rt().Instantiate(missilePrefab.get(), at, Quat{})) {
-            b->SetPower(rocketBulletPower);
-            b->SetOrigin(origin);
-            b->SetMovement();
-            launched = b;
-        }
-        break;
-    case BulletType::blackHole:
-        if (Bullet_BlackHole* b = rt().Instantiate(blackHolePrefab.get(), at, Quat{})) {
-            b->SetPower(blackHolePower);
-            b->SetDuration(blackHoleDuration);
-            Log::Write("Black hole duration = " + std::to_string(blackHoleDuration));
-            b->SetOrigin(origin);
-            b->SetMovement();
-            launched = b;
-        }
-        break;
-    case BulletType::boomerang:
-        if (Bullet_Boomerang* b = rt().Instantiate(boomerangPrefab.get(), at, Quat{})) {
-            b->SetOrigin(origin);
-            b->SetPlayerTransform(this);
-            b->SetPower(boomerangPower);
-            b->SetMovement();
-            b->SetDistance(boomerangDistance);
-            UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
-            b->SetLevelUpgrade(levels ? levels->level_Upgrade_Distance : 0, UpgradeType::distance);
-            launched = b;
-        }
-        break;
-    case BulletType::basic: break;
+    // Each kind sets its clone up in its own Launch, from the theme's template of that kind.
+    InGameResources* res = InGameResources::Instance();
+    const Projectile* weapon = res && !res->allGraphicThemes.empty() ? res->theme().GetWeapon(bulletType) : nullptr;
+    if (Projectile* launched = rt().Instantiate(weapon, origin->position(), Quat{})) {
+        launched->Launch(*this, origin);
+        allBullets.emplace_back(launched);
     }
-    if (launched) allBullets.emplace_back(launched);
 }
 
 void Player::FireRocketForVideo() {

@@ -406,7 +406,6 @@ TEST(PlayerShip, TheFirstFrameInstallsTheShipAndAnnouncesIt) {
     ASSERT_NE(s.player->currentShip.get(), nullptr);
     EXPECT_EQ(announced, s.player->currentShip.get());
     EXPECT_EQ(s.player->currentShip->gameObject()->parent(), s.player->gameObject());
-    EXPECT_EQ(s.player->rocketBullet.get(), s.rocketTemplate->GetComponent<Bullet_Rocket>());
     EXPECT_EQ(s.player->shootTimerSeconds(), 1000);
 }
 
