@@ -62,7 +62,8 @@ inline void ShipCannotBeHit(Runtime& rt) {
         for (Collider2D* c : ship->gameObject()->GetComponentsInChildren<Collider2D>(true)) c->SetEnabled(false);
 }
 
-// What is live on the visible field: between the ground line and the top of the view.
+// What is live on the visible field: between the ground line (or the bottom of
+// the view, without one) and the top of the view.
 struct FieldCounts {
     int enemies = 0; // alive, on the field (not waiting above it, not fallen below it)
     int waves = 0;   // spawners with an enemy on the field
@@ -73,12 +74,13 @@ struct FieldCounts {
 inline FieldCounts CountField(Runtime& rt) {
     FieldCounts n;
     float bottom = -1e9f, top = 1e9f;
-    if (Ground* g = rt.FindObjectOfType<Ground>())
-        if (Collider2D* c = g->GetComponent<Collider2D>()) bottom = c->bounds().max.y;
     if (SceneCamera* cam = SceneCamera::main()) {
         const Camera view = cam->view();
+        bottom = view.position.y - view.orthographicSize;
         top = view.position.y + view.orthographicSize;
     }
+    if (Ground* g = rt.FindObjectOfType<Ground>())
+        if (Collider2D* c = g->GetComponent<Collider2D>()) bottom = std::max(bottom, c->bounds().max.y);
     std::vector<const GameObject*> waves;
     for (Enemy* e : rt.FindObjectsOfType<Enemy>()) {
         if (e->isDestroyed) continue;

@@ -2,21 +2,24 @@
 //
 // Run under Xvfb with SDL's OpenGL renderer (Mesa llvmpipe):
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" nf_bench --benchmark_filter=RealFrame
-// The game is set up through the debug chooser as a player would: world 1,
-// stage 5, the last ship of the fleet, a bank to shop with; the stage is then
-// rebuilt as 32 overlapping waves at a late wave's level. The scripted player shops, presses Play and plays (steering,
-// firing, charging and releasing the charged weapon); the ground line is taken
-// away and the ship cannot be hit, so the waves pile up and the moment lasts.
+// The moment is HeavyRun's (bench/HeavyRun.h), the one BM_HeaviestFrame times
+// headless: stage 5 rebuilt as 48 overlapping waves against the fleet's last
+// ship, the scripted player shopping, pressing Play and playing (steering,
+// firing, charging and releasing the charged weapon); the ground line stays
+// and the ship cannot be touched.
 // BM_RealFrame: one iteration is one whole real frame while the field is full
 // (the game's update, collecting the render list, drawing it through
-// SdlRenderBackend and presenting it); right after it, untimed for the
-// iteration, the floor draws the same frame's sprites and glyphs (those on the
-// field) as plain quads straight into one vertex array per texture with raw SDL
-// calls, and presents them. The counters give both, frame for frame.
-// "Full" means at least 60% of the most enemies alive seen over the warm-up.
+// SdlRenderBackend and presenting it; the scripted finger is fed before it,
+// untimed); right after it, untimed for the iteration, the floor draws the same
+// frame's sprites (the same painted outlines) and glyphs (shadows included)
+// straight into one vertex array per texture with raw SDL calls, and presents
+// them. The counters give both, frame for frame.
+// "Full" means at least 60% of the most enemies a headless rehearsal of the
+// same run had on the visible field (between the ground line and the top).
 // Counters: median and worst of the frame, of its update and of the floor in
-// ms; the live counts of the last frame (enemies alive, sprites, labels and
-// glyphs drawn, sprites and labels culled, draw calls); resident memory.
+// ms; enemies on the field at the timed frames (min and median); the drawing
+// counts of the last frame (sprites, labels and glyphs drawn, sprites and
+// labels culled, draw calls); resident memory.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -28,69 +31,38 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/AutoPlayer.h"
-#include "game/core/GameSession.h"
-#include "game/core/InGameSettings.h"
-#include "game/core/WorldBuilder.h"
-#include "game/core/LevelController.h"
-#include "game/economy/ChooseLevel.h"
-#include "game/enemies/Enemy.h"
-#include "game/enemies/Ground.h"
-#include "game/player/Ship.h"
-#include "platform/engine/Physics2D.h"
+#include "bench/HeavyRun.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/Render.h"
 
 namespace {
 
 using namespace nf;
+using namespace nf::bench;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct HeavyPlay {
-    std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "nf-real-frame-bench";
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<AutoPlayer> player;
+    std::unique_ptr<HeavyRun> run;
+    GameSession* session = nullptr;
     std::unique_ptr<Window> window;
     GlyphAtlas glyphs;
     std::unique_ptr<SdlRenderBackend> backend;
     RenderList list;
-    int fullAt = 0; // enemies alive that make the field full
+    int fullAt = 0; // enemies on the field that make it full
     std::string error;
 
     HeavyPlay() {
-        std::filesystem::remove_all(dataDir);
-        SessionConfig c;
-        c.seed = 5;
-        c.dataDir = dataDir;
-        c.analytics = std::make_shared<MemoryAnalytics>();
-        DebugOnly::allowed = true;
-        {
-            // The chooser writes its choices to the save files at once.
-            GameSession setup(c);
-            setup.RunFrames(2);
-            ChooseLevel* chooser = setup.runtime().FindObjectOfType<ChooseLevel>();
-            if (!chooser) {
-                error = "no debug chooser";
-                return;
-            }
-            chooser->UpdateStage(4);
-            chooser->UpdateShip(100);
-            chooser->AddMoney(1000000);
+        // The most enemies the run has on the field, from a headless rehearsal.
+        const int most = HeavyRun::Rehearse();
+        if (most < 0) {
+            error = "the ship did not hold the waves off the ground line (or no debug chooser)";
+            return;
         }
-        DebugOnly::allowed = false;
-        session = std::make_unique<GameSession>(c);
-        // Stage 5 of world 1 rebuilt as overlapping rows and scatters at a late
-        // wave's level, half a second apart, so the field fills and stays full.
-        auto stage = std::make_shared<StageSpawnerSO>();
-        for (int i = 0; i < 32; ++i) {
-            const bool scatter = i % 2 == 1;
-            stage->waveConfigs.push_back({scatter ? SpawnerType::Tiny_01 : SpawnerType::Simp_01, scatter ? -4.5f : -5.5f});
-        }
-        session->runtime().FindObjectOfType<WorldBuilder>()->worldContainers[1].worldStages[5] = stage;
-        InGameSettings::Instance()->forceWaveExactLevel = true;
-        InGameSettings::Instance()->forced_Wave_Exact_Level = 20;
+        fullAt = std::max(1, most * 6 / 10);
+        run = std::make_unique<HeavyRun>("nf-real-frame-bench");
+        session = run->session.get();
 
         WindowConfig wc;
         wc.vsync = false;
@@ -106,39 +78,18 @@ struct HeavyPlay {
         if (!glyphs.Build(std::string(NF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", GlyphAtlas::DefaultSizes(), &error))
             return;
         backend = SdlRenderBackend::Create(*window, graphics.atlas(), glyphs, &error);
-        if (!backend) return;
-
-        player = std::make_unique<AutoPlayer>(*session, true, true);
-        Runtime& rt = session->runtime();
-        // Shopping, Play, and the waves coming down until the count stops growing.
-        int most = 0, since = 0;
-        for (int i = 0; i < 60 * 90 && since < 120; ++i) {
-            if (Ground* g = rt.FindObjectOfType<Ground>(); g && g->gameObject()->activeSelf())
-                g->gameObject()->SetActive(false);
-            // Nothing can hit the ship, so the run and its full field last.
-            for (Ship* ship : rt.FindObjectsOfType<Ship>())
-                for (Collider2D* c : ship->gameObject()->GetComponentsInChildren<Collider2D>(true)) c->SetEnabled(false);
-            Step();
-            if (!LevelController::instance() || !LevelController::instance()->gameStarted) continue;
-            const int n = Enemies();
-            since = n > most ? 0 : since + 1;
-            most = std::max(most, n);
-        }
-        fullAt = std::max(1, most * 6 / 10);
     }
     ~HeavyPlay() {
-        player.reset();
         backend.reset();
-        session.reset();
+        run.reset();
         window.reset();
-        std::filesystem::remove_all(dataDir);
     }
 
-    int Enemies() { return static_cast<int>(session->runtime().FindObjectsOfType<Enemy>().size()); }
-    void Update() {
-        player->BeforeFrame();
-        session->Frame();
-    }
+    FieldCounts Counts() { return CountField(session->runtime()); }
+    int Enemies() { return Counts().enemies; }
+    // The game's frame; the scripted finger is fed before it, by Prepare.
+    void Prepare() { run->Prepare(); }
+    void Update() { session->Frame(); }
     void Draw() {
         GraphicsSystem::Get().Collect(list);
         SceneCamera* cam = SceneCamera::main();
@@ -146,16 +97,17 @@ struct HeavyPlay {
         backend->Present();
     }
     void Step() {
+        Prepare();
         Update();
         Draw();
     }
-    // Runs frames until the field is full (at most a minute of game time).
+    // Runs frames until the field is full (at most three minutes of game time).
     bool UntilFull() {
-        for (int i = 0; i < 3600; ++i) {
+        for (int i = 0; i < HeavyRun::kMaxFrames && !run->lost() && !run->over(); ++i) {
             if (Enemies() >= fullAt) return true;
             Step();
         }
-        return false;
+        return Enemies() >= fullAt;
     }
 };
 
@@ -225,11 +177,47 @@ struct Floor {
                 if (c.x + w < 0 || c.x - w > fw || c.y + h < 0 || c.y - h > fh) continue;
                 const float a = d.rotation * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
                 const float l = -info.pivot.x * w, b = -info.pivot.y * h;
-                const float xs[4] = {l, l + w, l, l + w}, ys[4] = {b + h, b + h, b, b};
-                SDL_FPoint p[4];
-                for (int i = 0; i < 4; ++i) p[i] = {c.x + xs[i] * cs - ys[i] * sn, c.y - (xs[i] * sn + ys[i] * cs)};
-                Quad(sv, si, p, info.rect.x * aw, info.rect.y * ah, (info.rect.x + info.rect.w) * aw,
-                     (info.rect.y + info.rect.h) * ah, Sdl(d.color));
+                // Texel centres at the cell's edges, as the engine samples.
+                const float u0 = (info.rect.x + 0.5f) * aw, u1 = (info.rect.x + info.rect.w - 0.5f) * aw;
+                const float vt = (info.rect.y + 0.5f) * ah, vb = (info.rect.y + info.rect.h - 0.5f) * ah;
+                const SDL_Color col = Sdl(d.color);
+                const int first = static_cast<int>(sv.size());
+                auto corner = [&](float fx, float fy) {
+                    const float x = l + w * fx, y = b + h * fy;
+                    sv.push_back({{c.x + x * cs - y * sn, c.y - (x * sn + y * cs)}, col, {u0 + (u1 - u0) * fx, vb + (vt - vb) * fy}});
+                };
+                auto box = [&](float x0, float y0, float x1, float y1) {
+                    corner(x0, y1); corner(x1, y1); corner(x0, y0); corner(x1, y0);
+                    si.insert(si.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
+                };
+                // The same pixels as the engine: a fan over the painted outline (else the
+                // painted box), or the filled part of a gauge.
+                const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
+                if (d.fill == FillMethod::None && info.outlineCorners > 2) {
+                    for (int i = 0; i < info.outlineCorners; ++i) corner(info.outline[i].x, info.outline[i].y);
+                    for (int i = 1; i + 1 < info.outlineCorners; ++i) si.insert(si.end(), {first, first + i, first + i + 1});
+                } else if (d.fill == FillMethod::None) {
+                    const PixelRect& t = info.trim;
+                    const float cw = static_cast<float>(info.rect.w), ch = static_cast<float>(info.rect.h);
+                    if (t.w > 0) box(t.x / cw, 1.0f - (t.y + t.h) / ch, (t.x + t.w) / cw, 1.0f - t.y / ch);
+                } else if (d.fill == FillMethod::Horizontal && amount > 0) {
+                    box(0, 0, amount, 1);
+                } else if (d.fill == FillMethod::Vertical && amount > 0) {
+                    box(0, 0, 1, amount);
+                } else if (d.fill == FillMethod::Radial360 && amount > 0) {
+                    // From the centre along the box's edge, clockwise from the top.
+                    auto edge = [&](float deg) {
+                        const float dx = std::sin(deg * kDeg2Rad), dy = std::cos(deg * kDeg2Rad);
+                        const float e = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+                        corner(0.5f + dx * e, 0.5f + dy * e);
+                    };
+                    corner(0.5f, 0.5f);
+                    edge(0);
+                    for (float deg : {45.0f, 135.0f, 225.0f, 315.0f})
+                        if (deg < amount * 360.0f) edge(deg);
+                    edge(amount * 360.0f);
+                    for (int i = first + 1; i + 1 < static_cast<int>(sv.size()); ++i) si.insert(si.end(), {first, i, i + 1});
+                }
             } else {
                 const RenderList::TextItem& t = play.list.texts()[ref.index];
                 const TextDraw& d = t.draw;
@@ -240,15 +228,24 @@ struct Floor {
                 const GlyphFace& face = play.glyphs.FaceFor(px);
                 const float s = px / face.pixelSize;
                 const float gw = 1.0f / play.glyphs.width(), gh = 1.0f / play.glyphs.height();
-                const SDL_Color col = Sdl(d.color);
-                LayoutText(face, play.list.Text(t), d.align, d.valign, [&](const Glyph& g, float pen, float base) {
-                    const int x = d.outline ? g.outX : g.x, y = d.outline ? g.outY : g.y;
-                    const int w = d.outline ? g.outW : g.w, h = d.outline ? g.outH : g.h;
-                    const float ox = d.outline ? g.outOx : g.ox, oy = d.outline ? g.outOy : g.oy;
-                    const float x0 = anchor.x + (pen + ox) * s, y0 = anchor.y - (base - oy) * s;
-                    const SDL_FPoint p[4] = {{x0, y0}, {x0 + w * s, y0}, {x0, y0 + h * s}, {x0 + w * s, y0 + h * s}};
-                    Quad(gv, gi, p, x * gw, y * gh, (x + w) * gw, (y + h) * gh, col);
-                });
+                // The shadow first where the label has one, as the engine draws it.
+                auto pass = [&](Color colour, float offset) {
+                    const SDL_Color col = Sdl(colour);
+                    LayoutText(face, play.list.Text(t), d.align, d.valign, [&](const Glyph& g, float pen, float base) {
+                        const int x = d.outline ? g.outX : g.x, y = d.outline ? g.outY : g.y;
+                        const int w = d.outline ? g.outW : g.w, h = d.outline ? g.outH : g.h;
+                        const float ox = d.outline ? g.outOx : g.ox, oy = d.outline ? g.outOy : g.oy;
+                        const float x0 = anchor.x + offset + (pen + ox) * s, y0 = anchor.y + offset - (base - oy) * s;
+                        const SDL_FPoint p[4] = {{x0, y0}, {x0 + w * s, y0}, {x0, y0 + h * s}, {x0 + w * s, y0 + h * s}};
+                        Quad(gv, gi, p, x * gw, y * gh, (x + w) * gw, (y + h) * gh, col);
+                    });
+                };
+                if (d.shadow) {
+                    Color shade = d.shadowColor;
+                    shade.a *= d.color.a;
+                    pass(shade, std::round(std::max(1.0f, px * 0.06f)));
+                }
+                pass(d.color, 0);
             }
         }
         SDL_RenderSetViewport(r, nullptr);
@@ -287,11 +284,15 @@ void BM_RealFrame(benchmark::State& state) {
     }
     Floor floor;
     std::vector<double> frameMs, updateMs, floorMs;
+    Series enemies, sprites;
     for (auto _ : state) {
         if (!play.UntilFull()) {
-            state.SkipWithError("the field never filled up");
+            state.SkipWithError(play.run->lost() ? "the run was lost at the ground line"
+                                                 : "the field was full for fewer frames than timed");
             return;
         }
+        enemies.Add(play.Enemies());
+        play.Prepare();
         const auto t0 = Clock::now();
         play.Update();
         const auto t1 = Clock::now();
@@ -303,6 +304,7 @@ void BM_RealFrame(benchmark::State& state) {
         frameMs.push_back(Ms(t2 - t0));
         updateMs.push_back(Ms(t1 - t0));
         floorMs.push_back(Ms(t3 - t2));
+        sprites.Add(play.backend->stats().sprites);
         state.SetIterationTime(Ms(t2 - t0) / 1000.0);
     }
     if (frameMs.empty()) return;
@@ -312,7 +314,9 @@ void BM_RealFrame(benchmark::State& state) {
     state.counters["floor_median_ms"] = Median(floorMs);
     state.counters["floor_worst_ms"] = floorMs.back();
     const RenderStats& s = play.backend->stats();
-    state.counters["enemies"] = play.Enemies();
+    state.counters["enemies_min"] = enemies.Min();
+    state.counters["enemies_median"] = enemies.Median();
+    state.counters["sprites_median"] = sprites.Median();
     state.counters["sprites"] = s.sprites;
     state.counters["labels"] = s.texts;
     state.counters["glyphs"] = s.glyphs;
