@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "game/art/GameArt.h"
+#include "game/art/GameClips.h"
 #include "game/capture/CaptureMode.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
@@ -16,7 +18,6 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/economy/ChooseLevel.h"
-#include "platform/audio/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
@@ -54,6 +55,8 @@ bool ShowsNothing(const char* driver) {
 // counts as no display unless SDL_VIDEODRIVER asked for it by name.
 std::unique_ptr<Window> OpenWindow(const Options& o) {
     WindowConfig wc;
+    wc.width = wc.fieldWidth = kFieldWidth;
+    wc.height = wc.fieldHeight = kFieldHeight;
     wc.fullscreen = o.fullscreen.value_or(false);
     wc.rendererDriver = o.renderer;
     WindowOpenResult opened = Window::Open(wc);

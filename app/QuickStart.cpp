@@ -1,8 +1,8 @@
 #include "app/QuickStart.h"
 
-#include "platform/audio/GameClips.h"
+#include "game/art/GameClips.h"
+#include "game/art/GameSprites.h"
 #include "platform/engine/Rendering.h"
-#include "platform/render/DefaultSprites.h"
 
 namespace nf {
 
@@ -10,7 +10,7 @@ QuickStart::QuickStart(const std::string& fontPath) : fontPath_(fontPath) {
     if (fontPath.empty()) return;
     sprites_ = std::async(std::launch::async, [] {
         auto atlas = std::make_unique<SpriteAtlas>();
-        AddDefaultSprites(*atlas);
+        AddGameSprites(*atlas);
         atlas->Build(true);
         return atlas;
     });

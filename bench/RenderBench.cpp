@@ -14,6 +14,7 @@
 //              ratio (the figure to trust on a machine shared with other work).
 // Every frame moves the sprites and changes every label's text. NF_BENCH_RENDERER
 // picks another SDL renderer.
+#include "game/art/GameSprites.h"
 #include "platform/render/Render.h"
 
 #include <SDL2/SDL.h>
@@ -54,7 +55,7 @@ SDL_Texture* FloorTexture(SDL_Renderer* r, int w, int h, const std::vector<std::
 Context& Shared() {
     static Context* ctx = [] {
         auto* c = new Context();
-        AddDefaultSprites(c->sprites);
+        AddGameSprites(c->sprites);
         c->sprites.Build(true);
         std::string fontPath = std::string(NF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
         if (!c->glyphs.Build(fontPath, GlyphAtlas::DefaultSizes(), &c->error)) return c;
@@ -316,7 +317,7 @@ void Paired(benchmark::State& state) {
 // Headless: the same submissions, counted and not drawn.
 void Null(benchmark::State& state) {
     SpriteAtlas atlas;
-    AddDefaultSprites(atlas);
+    AddGameSprites(atlas);
     atlas.Build(false);
     Scene scene(atlas, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     NullRenderBackend backend;

@@ -16,7 +16,7 @@
 
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
-#include "platform/audio/GameClips.h"
+#include "game/art/GameClips.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"

@@ -1,5 +1,6 @@
 #include "game/core/GameSession.h"
 
+#include "game/art/GameArt.h"
 #include "game/core/Loading.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
@@ -27,6 +28,7 @@ GameSession::GameSession(const SessionConfig& config) : rt_(config.seed) {
     rt_.System<GraphicsSystem>();
     rt_.System<UISystem>();
     rt_.System<TweenSystem>();
+    RegisterGameArt(rt_);
     // A new launch: the progress keeper of an earlier session in this process is gone.
     Loading::ForgetInstance();
     content_.Load(rt_, config.assetsDir.empty() ? GameContent::DefaultAssetsDir() : config.assetsDir);

@@ -1,6 +1,5 @@
 #include "platform/engine/Devices.h"
 
-#include "platform/audio/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
@@ -8,7 +7,6 @@
 namespace nf {
 
 DeviceSystem::DeviceSystem() : audio(std::make_unique<NullAudio>()), haptics(std::make_unique<NullHaptics>()) {
-    AddGameClips(*audio);
     // A press that lands on the interface belongs to it, not to the play field.
     input.Fingers().overGui = [](Vec2 p) { return UISystem::Get().PointerDown(p); };
 }

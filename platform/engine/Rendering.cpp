@@ -5,7 +5,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScreenTransition.h"
 #include "platform/engine/UI.h"
-#include "platform/render/DefaultSprites.h"
 
 namespace nf {
 
@@ -152,7 +151,7 @@ void ParticleEffect::Draw(RenderList& list) {
 
 // ------------------------------------------------------------ the system
 
-GraphicsSystem::GraphicsSystem() { AddDefaultSprites(atlas_); }
+GraphicsSystem::GraphicsSystem() = default;
 
 void GraphicsSystem::BuildAtlas(bool withPixels) {
     atlas_.Build(withPixels);

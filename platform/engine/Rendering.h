@@ -18,11 +18,19 @@
 
 namespace nf {
 
-// The play field in screen pixels (the window scales it to fit).
+// The play field in screen pixels (the window scales it to fit). The game
+// sets its size at start; until then there is no field (0 x 0).
 class Screen {
 public:
-    static int width() { return 540; }
-    static int height() { return 960; }
+    static int width() { return width_; }
+    static int height() { return height_; }
+    static void SetSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+
+private:
+    static inline int width_ = 0, height_ = 0;
 };
 
 class SceneCamera : public Behaviour<SceneCamera> {

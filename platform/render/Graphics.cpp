@@ -1,6 +1,5 @@
 #include "platform/render/Graphics.h"
 
-#include "platform/render/DefaultSprites.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/SdlRenderBackend.h"
 
@@ -11,7 +10,6 @@ std::unique_ptr<Graphics> Graphics::Create(const GraphicsConfig& config, std::st
     std::unique_ptr<Graphics> g(new Graphics());
     g->fieldWidth_ = config.window.fieldWidth;
     g->fieldHeight_ = config.window.fieldHeight;
-    AddDefaultSprites(g->sprites_);
     if (extraSprites) extraSprites(g->sprites_);
 
     if (config.headless) {

@@ -32,8 +32,8 @@ struct GraphicsConfig {
 
 class Graphics {
 public:
-    // Makes the default sprites plus any that `extraSprites` adds (it is called
-    // on the atlas before it is built). Null with a message on failure: no
+    // Makes the sprites that `extraSprites` adds (it is called on the atlas
+    // before it is built). Null with a message on failure: no
     // display, unknown renderer, missing font.
     static std::unique_ptr<Graphics> Create(const GraphicsConfig& config, std::string* error,
                                             void (*extraSprites)(SpriteAtlas&) = nullptr);

@@ -4,11 +4,11 @@
 //   Graphics     makes everything in one call, windowed or headless
 //   Window       portrait window, letterboxed field, fullscreen, cursor, point mapping
 //   Camera       orthographic; screen points from the bottom-left, y up
-//   SpriteAtlas  sprites by name (SpriteId), painted at start (DefaultSprites)
+//   SpriteAtlas  sprites by name (SpriteId), registered and painted at start
 //   GlyphAtlas   text faces rendered once per size; LayoutText
 //   RenderList   sprites, texts and overlays submitted each frame
 //   SdlRenderBackend / NullRenderBackend   draw it, or count it
-//   ParticleSystem (+ particles:: presets) pooled effects on game time
+//   ParticleSystem  pooled effects on game time
 //   WritePng / ReadPng   screenshots
 //
 // A frame: fill Graphics::list() (cleared by the caller), then
@@ -16,11 +16,9 @@
 #pragma once
 
 #include "platform/render/Camera.h"
-#include "platform/render/DefaultSprites.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/NullRenderBackend.h"
-#include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderBackend.h"

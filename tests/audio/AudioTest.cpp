@@ -1,5 +1,4 @@
 #include "platform/audio/Audio.h"
-#include "platform/audio/GameClips.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/audio/Pitch.h"
@@ -175,9 +174,9 @@ TEST(OpenAudio, NoDeviceRunsSilentAndSaysSoOnce) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("runs silent"), std::string::npos) << lines[0];
     // Everything still works, silently.
-    AddGameClips(*audio);
+    audio->AddClip(Sine("shot", 0.2, 880));
     SourceId s = audio->CreateSource();
-    audio->Play(s, audio->FindClip("sound_shot"));
+    audio->Play(s, audio->FindClip("shot"));
     EXPECT_TRUE(audio->IsPlaying(s));
     EXPECT_EQ(lines.size(), 1u);
 }
@@ -249,15 +248,15 @@ TEST_F(MixerAudioTest, PitchResamplesAndCachesTheCopies) {
 
 TEST_F(MixerAudioTest, MuteSilencesEveryChannelAndUnmuteRestoresVolumes) {
     MixerAudio& audio = *mixer_;
-    AddGameClips(audio);
+    const ClipId longA = audio.AddClip(Sine("long a", 2.0, 440)), longB = audio.AddClip(Sine("long b", 2.0, 220));
     SourceId a = audio.CreateSource(), b = audio.CreateSource();
-    audio.Play(a, audio.FindClip("sound_victory"), 1.0f, 0.5f);
-    audio.Play(b, audio.FindClip("sound_destroyBoss"), 1.0f, 1.0f);
+    audio.Play(a, longA, 1.0f, 0.5f);
+    audio.Play(b, longB, 1.0f, 1.0f);
     EXPECT_EQ(Mix_Volume(a.index, -1), 64);
     audio.SetMuted(true);
     EXPECT_EQ(Mix_Volume(a.index, -1), 0);
     EXPECT_EQ(Mix_Volume(b.index, -1), 0);
-    audio.Play(a, audio.FindClip("sound_Coins"), 1.0f, 0.5f);
+    audio.Play(a, audio.AddClip(Sine("short", 0.3, 660)), 1.0f, 0.5f);
     EXPECT_EQ(Mix_Volume(a.index, -1), 0);
     audio.SetMuted(false);
     EXPECT_EQ(Mix_Volume(a.index, -1), 64);

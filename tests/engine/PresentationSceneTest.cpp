@@ -3,7 +3,6 @@
 // sources and the drawing of renderers.
 #include <gtest/gtest.h>
 
-#include "platform/audio/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/GameObject.h"
@@ -113,7 +112,8 @@ TEST(SoundInScene, ASourceCutsItsOwnClipAndNotAnotherSources) {
     ASSERT_NE(audio, nullptr);
     auto* a = rt.CreateObject("a")->AddComponent<AudioSource>();
     auto* b = rt.CreateObject("b")->AddComponent<AudioSource>();
-    a->clip = b->clip = std::string(GameClipNames().front());
+    audio->AddClip(AudioClip{"tone", 44100, std::vector<float>(22050, 0.25f)});
+    a->clip = b->clip = "tone";
     a->Play();
     b->Play();
     rt.Frame();
@@ -131,8 +131,9 @@ TEST(DrawingInScene, RenderersFillTheListInOrderAndTheFadeCoversEverything) {
     Runtime rt;
     GameObject* o = rt.CreateObject("enemy");
     o->SetPosition({1, 2, 0});
+    GraphicsSystem::Get().atlas().Add("round", 100, 100, nullptr);
     auto* s = o->AddComponent<SpriteRenderer>();
-    s->sprite = "enemy_round";
+    s->sprite = "round";
     s->color = Color{1, 0, 0, 1};
     auto* label = rt.CreateObject("hp", o)->AddComponent<TextLabel>();
     label->text = "12 K";

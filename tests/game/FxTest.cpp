@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "game/art/GameArt.h"
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
@@ -58,6 +59,7 @@ struct FxTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(DataFolder::Use(dir.path()));
+        RegisterGameArt(rt);
         RegisterAllComponents();
         Loading::ForgetInstance();
         loader = std::make_unique<PrefabLoader>(rt);

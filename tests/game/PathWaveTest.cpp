@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "game/art/GameArt.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
 #include "game/core/LevelController.h"
@@ -32,6 +33,7 @@ struct PathTest : ::testing::Test {
     Runtime rt{21};
     PathGenerator gen;
     void SetUp() override {
+        RegisterGameArt(rt);
         GameObject* cam = rt.CreateObject("Main Camera");
         cam->SetPosition({0, 5, -10});
         cam->AddComponent<SceneCamera>()->orthographicSize = 8;

@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "game/core/InGameResources.h"
+#include "game/art/GameArt.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
@@ -64,6 +65,7 @@ struct PlayerScene {
         UpgradesShipSaveFile::ForgetInstance();
         runtime = std::make_unique<Runtime>(1);
         Runtime& rt = *runtime;
+        RegisterGameArt(rt);
         DeviceSystem::Get().script = &script;
 
         GameObject* camera = rt.CreateObject("Main Camera");
@@ -79,8 +81,8 @@ struct PlayerScene {
         MakeTemplates(barrels, launchPoints);
         auto* res = rt.CreateObject("Resources")->AddComponent<InGameResources>();
         GraphicThemeSO theme;
-        theme.weapons[BulletType::basic] = shotTemplate->GetComponent<Bullet_BasicShot>();
-        theme.weapons[BulletType::rocket] = rocketTemplate->GetComponent<Bullet_Rocket>();
+        theme.BasicShotBullet = shotTemplate->GetComponent<Bullet_BasicShot>();
+        theme.RocketBullet = rocketTemplate->GetComponent<Bullet_Rocket>();
         ShipFleet fleet;
         fleet.shipsOfThisWorld.push_back(shipTemplate->GetComponent<Ship>());
         theme.shipsPrefabs = {fleet, fleet, fleet};

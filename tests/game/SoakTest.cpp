@@ -20,7 +20,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/player/BulletPool.h"
 #include "game/player/Player.h"
-#include "platform/audio/GameClips.h"
+#include "game/art/GameClips.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"

@@ -11,7 +11,7 @@
 #include "game/core/GameSession.h"
 #include "game/enemies/Enemy.h"
 #include "game/fx/SoundManager.h"
-#include "platform/audio/GameClips.h"
+#include "game/art/GameClips.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Runtime.h"
@@ -34,7 +34,7 @@ struct SoundFixture : ::testing::Test {
     std::map<std::string, AudioSource*> channel;
 
     void SetUp() override {
-        rt.System<DeviceSystem>();
+        AddGameClips(*rt.System<DeviceSystem>().audio);
         sm = Build("SoundManager");
         Recorder().ClearPlayed();
     }

@@ -48,7 +48,6 @@ TEST(Graphics, HeadlessNeedsNoDisplayAndKnowsTheSameSprites) {
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_TRUE(windowed) << error;
     EXPECT_EQ(windowed->Sprite("test_marker"), marker);
-    EXPECT_EQ(windowed->Sprite("coin"), headless->Sprite("coin"));
 }
 
 TEST(Graphics, WindowedDrawWritesTheScreenshotOfTheFrameShown) {

@@ -1,5 +1,3 @@
-#include "platform/render/DefaultSprites.h"
-#include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -106,27 +104,6 @@ TEST(ParticleSystem, LoopingRateKeepsEmittingUntilStopped) {
     EXPECT_TRUE(ps.IsAlive());
     ps.Stop(true);
     EXPECT_EQ(ps.ParticleCount(), 0);
-}
-
-} // namespace
-} // namespace nf
-
-namespace nf {
-namespace {
-
-TEST(ParticlePresets, UseAtlasSpritesAndPlay) {
-    SpriteAtlas atlas;
-    AddDefaultSprites(atlas);
-    ASSERT_TRUE(atlas.Build(false));
-    for (const ParticleSettings& s : {particles::Explosion(atlas), particles::Sparks(atlas), particles::Smoke(atlas),
-                                      particles::Stars(atlas)}) {
-        EXPECT_TRUE(s.sprite.valid());
-        ParticleSystem ps(s);
-        ps.Play();
-        EXPECT_GE(ps.ParticleCount(), s.bursts.front().minCount);
-        for (int i = 0; i < 120; ++i) ps.Update(1.0f / 60.0f);
-        EXPECT_FALSE(ps.IsAlive()); // one-shot effects end by themselves
-    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Draws real frames in a real SDL window and checks pixels read back from it.
 // Always with SDL's offscreen video driver (software renderer); also with the
 // OpenGL renderer on X11 when a display is there (run under xvfb-run).
-#include "platform/render/DefaultSprites.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Png.h"
 #include "platform/render/SdlRenderBackend.h"
@@ -28,8 +27,10 @@ void PrintTo(const Driver& d, std::ostream* os) { *os << d.video << "/" << (*d.r
 
 const SpriteAtlas& Sprites() {
     static SpriteAtlas atlas = [] {
+        // A white square that fills its cell, and a round cursor picture.
         SpriteAtlas a;
-        AddDefaultSprites(a);
+        a.Add("white", 8, 8, [](Painter& p) { p.FillRoundedRect(-2, -2, 12, 12, 0, Paint::Solid(Color::white())); });
+        a.Add("finger", 64, 64, [](Painter& p) { p.FillCircle({32, 32}, 26, Paint::Solid(Color::white())); });
         EXPECT_TRUE(a.Build(true));
         return a;
     }();

@@ -1,4 +1,4 @@
-#include "platform/render/ParticlePresets.h"
+#include "game/art/ParticleLooks.h"
 
 namespace nf::particles {
 

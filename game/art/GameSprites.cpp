@@ -1,4 +1,4 @@
-#include "platform/render/DefaultSprites.h"
+#include "game/art/GameSprites.h"
 
 #include <cmath>
 #include <string>
@@ -432,7 +432,7 @@ void AddInterfaceAndEffects(SpriteAtlas& a) {
 
 } // namespace
 
-void AddDefaultSprites(SpriteAtlas& atlas) {
+void AddGameSprites(SpriteAtlas& atlas) {
     std::vector<ShipDesign> ships = ShipDesigns();
     for (std::size_t i = 0; i < ships.size(); ++i) {
         ShipDesign d = ships[i];

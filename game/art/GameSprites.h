@@ -1,4 +1,4 @@
-// The game's own art, painted at start into the sprite atlas.
+// The game's own art, painted at start into the engine's sprite atlas.
 //
 // Ships, enemies and the boss are painted in light greys with shading so that
 // the colour a sprite renderer gives them comes out saturated with depth;
@@ -25,6 +25,7 @@
 
 namespace nf {
 
-void AddDefaultSprites(SpriteAtlas& atlas);
+// Registers every sprite above; call before the atlas is built.
+void AddGameSprites(SpriteAtlas& atlas);
 
 } // namespace nf

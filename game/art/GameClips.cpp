@@ -1,4 +1,4 @@
-#include "platform/audio/GameClips.h"
+#include "game/art/GameClips.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
