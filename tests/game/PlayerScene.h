@@ -81,8 +81,8 @@ struct PlayerScene {
         MakeTemplates(barrels, launchPoints);
         auto* res = rt.CreateObject("Resources")->AddComponent<InGameResources>();
         GraphicThemeSO theme;
-        theme.BasicShotBullet = shotTemplate->GetComponent<Bullet_BasicShot>();
-        theme.RocketBullet = rocketTemplate->GetComponent<Bullet_Rocket>();
+        theme.weapons[BulletType::basic] = shotTemplate->GetComponent<Bullet_BasicShot>();
+        theme.weapons[BulletType::rocket] = rocketTemplate->GetComponent<Bullet_Rocket>();
         ShipFleet fleet;
         fleet.shipsOfThisWorld.push_back(shipTemplate->GetComponent<Ship>());
         theme.shipsPrefabs = {fleet, fleet, fleet};
