@@ -93,7 +93,7 @@ inline FieldCounts CountField(Runtime& rt) {
     n.waves = static_cast<int>(waves.size());
     if (Player* p = rt.FindObjectOfType<Player>(); p && p->basicBulletPool)
         n.shots = static_cast<int>(p->basicBulletPool->activeBullets.size());
-    for (Projectile* p : rt.FindObjectsOfType<Projectile>()) n.charged += p->bulletType != BulletType::basic;
+    for (Projectile* p : rt.FindObjectsOfType<Projectile>()) n.charged += IsChargedWeapon(p->bulletType);
     return n;
 }
 

@@ -36,6 +36,10 @@ void BM_StageOneFromPlayToVictory(benchmark::State& state) {
             60 * 60 * 6);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         gameSeconds += session->runtime().time.time - start;
+        if (finger.victories() == 0) {
+            state.SkipWithError("stage 1 was not won within six minutes of game time");
+            break;
+        }
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();
