@@ -40,7 +40,7 @@ if [ "$mode" = records ]; then
     -DNF_FUZZ=ON -DNF_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   cmake --build "$out/build" --target nf_record_fuzz
   # Seeds: each fixture behind the byte that picks its file (see RecordFuzz.cpp).
-  seed() { { printf "\\x$1"; cat "$root/tests/nrbf/fixtures/$2"; } > "$out/corpus-records/$1-$2"; }
+  seed() { { printf "\\x$1"; cat "$root/tests/saves/fixtures/$2"; } > "$out/corpus-records/$1-$2"; }
   seed 00 PlayerData.dat
   seed 01 PlayerData.dat
   seed 02 MoneyDataInFile.dat
@@ -60,7 +60,7 @@ echo "fuzz: building $bin"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$root" "${sources[@]}" -o "$bin"
 
-cp "$root"/tests/nrbf/fixtures/*.dat "$out/corpus/"
+cp "$root"/tests/saves/fixtures/*.dat "$out/corpus/"
 echo "fuzz: running for $seconds s"
 "$bin" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=1024 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus"

@@ -33,7 +33,7 @@ private:
 std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes);
 std::vector<std::string> ListDir(const std::string& path);
-std::string FixtureDir();  // tests/nrbf/fixtures in the source tree
+std::string FixtureDir();  // tests/saves/fixtures in the source tree
 std::string FixturePath(const std::string& name);
 
 // One record value, type-erased so tables of different records sit together.

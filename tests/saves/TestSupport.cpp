@@ -39,7 +39,7 @@ std::vector<std::string> ListDir(const std::string& path) {
 }
 
 std::string FixturePath(const std::string& name) { return FixtureDir() + "/" + name; }
-std::string FixtureDir() { return std::string(NF_SOURCE_DIR) + "/tests/nrbf/fixtures"; }
+std::string FixtureDir() { return std::string(NF_SOURCE_DIR) + "/tests/saves/fixtures"; }
 
 ShipData TestShip(int i) {
     ShipData s;
