@@ -55,7 +55,7 @@ fi
 
 mkdir -p "$out/corpus"
 bin="$out/nrbf_reader_fuzz"
-sources=("$root"/platform/nrbf/*.cpp "$root/game/data/SaveRecords.cpp" "$root/tests/fuzz/ReaderFuzz.cpp")
+sources=("$root"/platform/nrbf/*.cpp "$root/game/data/SaveRecords.cpp" "$root/platform/nrbf/fuzz/ReaderFuzz.cpp")
 echo "fuzz: building $bin"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$root" "${sources[@]}" -o "$bin"
