@@ -44,15 +44,7 @@ void FillSettings(InGameSettings& s, FieldReader& r) {
 
 void FillTheme(GraphicThemeSO& t, FieldReader& r) {
     r.kinds("weapons", t.weapons);
-    r.ref("enemy_Boss", t.enemy_Boss);
-    r.ref("enemy_Medium_MoveStop", t.enemy_Medium_MoveStop);
-    r.ref("enemy_Money_Bonus", t.enemy_Money_Bonus);
-    r.ref("enemy_Swarm_Oscillate_ForColumn", t.enemy_Swarm_Oscillate_ForColumn);
-    r.ref("enemy_Swarm_Oscillate_ForSnake", t.enemy_Swarm_Oscillate_ForSnake);
-    r.ref("enemy_Swarm_Oscillate_ForVX", t.enemy_Swarm_Oscillate_ForVX);
-    r.ref("enemy_Swarm_Squishy_ForCircular", t.enemy_Swarm_Squishy_ForCircular);
-    r.ref("enemy_Swarm_Vertical", t.enemy_Swarm_Vertical);
-    r.ref("enemy_Scatter_Tiny", t.enemy_Scatter_Tiny);
+    r.kinds("enemies", t.enemies);
     r.records<ShipFleet>("shipsPrefabs", t.shipsPrefabs,
                          [](ShipFleet& f, FieldReader& fr) { fr.refs("shipsOfThisWorld", f.shipsOfThisWorld); });
 }

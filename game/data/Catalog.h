@@ -55,18 +55,11 @@ struct ShipFleet {
 struct GraphicThemeSO {
     // The projectile template of each weapon kind, keyed by its BulletType name.
     std::map<BulletType, Ref<Projectile>> weapons;
-    Ref<Enemy> enemy_Boss;
-    Ref<Enemy> enemy_Medium_MoveStop;
-    Ref<Enemy> enemy_Money_Bonus;
-    Ref<Enemy> enemy_Swarm_Oscillate_ForColumn;
-    Ref<Enemy> enemy_Swarm_Oscillate_ForSnake;
-    Ref<Enemy> enemy_Swarm_Oscillate_ForVX;
-    Ref<Enemy> enemy_Swarm_Squishy_ForCircular;
-    Ref<Enemy> enemy_Swarm_Vertical;
-    Ref<Enemy> enemy_Scatter_Tiny;
+    // The enemy template of each enemy kind the spawners send, keyed by its EnemyType name.
+    std::map<EnemyType, Ref<Enemy>> enemies;
     std::vector<ShipFleet> shipsPrefabs; // one fleet per world of the theme
 
-    // The template for an enemy kind; none for Money_Bonus, Tank and unknown values.
+    // The template for an enemy kind; none for a kind the theme lacks.
     Enemy* GetEnemyWithType(EnemyType type) const;
     // The projectile template of a weapon kind; none for a kind the theme lacks.
     Projectile* GetWeapon(BulletType type) const;

@@ -5,35 +5,18 @@
 
 #include "game/core/InGameResources.h"
 #include "game/core/InGameSettings.h"
-#include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Money.h"
 #include "game/economy/NumberAbbreviator.h"
-#include "game/enemies/Enemy_Boss_Behavior.h"
-#include "game/enemies/Enemy_MoneyBonus.h"
-#include "game/fx/ExplosionParticleColorChanger.h"
-#include "game/fx/SoundManager.h"
+#include "game/enemies/EnemyKind.h"
 #include "game/player/RandomBoost.h"
-#include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Material.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Tweens.h"
 
 namespace nf {
-
-namespace {
-
-SoundManager* Sound() { return SoundManager::instance(); }
-
-GameObject* Clone(const Ref<GameObject>& effect, Vec3 at) {
-    if (!effect) return nullptr;
-    return rt().Instantiate(effect.get(), at, Quat::identity());
-}
-
-} // namespace
 
 void Enemy::OnEnable() {
     // An enemy only learns of coins boosters that start or end while it exists.
@@ -79,7 +62,7 @@ void Enemy::Update() {
         sprite->SetLocalScale(originalScale);
         return;
     }
-    if (enemyType == EnemyType::Boss) return;
+    if (!Kind().SwellsWhenHit()) return;
     // Each hit makes the sprite jump to 1.4 times its size and shrink back linearly.
     const float k = mathf::Clamp01(t / lerpDuration);
     const Vec3 big = originalScale * 1.4f;
@@ -97,43 +80,19 @@ double Enemy::TakeDamage(double _damage, Vec3 positionImpact, Vec3 positionBulle
     }
 
     // A hit that does not kill, or one that lands after the death in the same frame.
-    if (IsChargedWeapon(_bulletType) && enemyType == EnemyType::Tank) TakeABump();
-    HitEffects(_bulletType, _damage, positionImpact, positionBullet);
+    Kind().OnHit(*this, _bulletType, _damage, positionImpact, positionBullet);
     UpdateHealthText();
     return previous;
 }
 
+EnemyKind& Enemy::Kind() const {
+    if (EnemyKind* own = GetComponent<EnemyKind>()) return *own;
+    return EnemyKind::Ordinary();
+}
+
 void Enemy::Die(BulletType bulletType, Vec3 positionImpact) {
     currentHealth = 0;
-    const Vec3 here = gameObject()->position();
-    InGameResources* res = InGameResources::Instance();
-
-    if (enemyType != EnemyType::Boss) {
-        const Ref<GameObject>& explosion = IsChargedWeapon(bulletType) ? particle_DestroyEnemyRocket : particle_DestroyEnemy;
-        if (GameObject* fx = Clone(explosion, here))
-            if (auto* tint = fx->GetComponent<ExplosionParticleColorChanger>()) tint->ChangeColor(spriteColor);
-        if (res && res->materialExplosionEnemy) res->materialExplosionEnemy->color = spriteColor;
-        if (SoundManager* s = Sound()) s->PlaySoundBulletHitDestroy(here.x);
-        Clone(particle_DestroyBullet, positionImpact);
-    } else {
-        Clone(particle_DestroyBoss, here);
-        if (SoundManager* s = Sound()) s->PlaySound_DestroyBoss(here.x);
-        if (Haptics* h = DeviceSystem::Get().haptics.get()) h->Pulse(HapticPulse::Success);
-        if (LevelController* lc = LevelController::instance()) lc->TriggerVictory();
-    }
-
-    if (enemyType == EnemyType::MoneyBonus) {
-        if (SoundManager* s = Sound()) s->PlaySound_coins(here.x);
-        Enemy_MoneyBonus* bonus = GetComponent<Enemy_MoneyBonus>();
-        if (bonus && bonus->isMegaBonus) {
-            Clone(particle_DestroyBonusMoneyMega, here);
-            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonusMega(here.x);
-        } else {
-            Clone(particle_DestroyBonusMoney, here);
-            if (SoundManager* s = Sound()) s->PlaySound_MoneyBonus(here.x);
-        }
-    }
-
+    Kind().OnDeath(*this, bulletType, positionImpact);
     UpdateHealthText();
     isDestroyed = true;
     OnEnemyDestroyed.Raise(this);
@@ -142,17 +101,7 @@ void Enemy::Die(BulletType bulletType, Vec3 positionImpact) {
 }
 
 void Enemy::PayReward() {
-    std::uint64_t amount = 0;
-    if (enemyType == EnemyType::Boss) {
-        amount = 0;
-    } else if (enemyType == EnemyType::MoneyBonus) {
-        Enemy_MoneyBonus* bonus = GetComponent<Enemy_MoneyBonus>();
-        amount = bonus && bonus->moneyAmount > 0 ? static_cast<std::uint64_t>(bonus->moneyAmount) : 0;
-    } else if (Health > 0) {
-        // Truncated to a whole number, and held at the largest amount for a hit-point count beyond it.
-        amount = Health >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                  : static_cast<std::uint64_t>(Health);
-    }
+    const std::uint64_t amount = Kind().Reward(*this);
     // A booster of 2.5 pays double, not two and a half times.
     const float m = std::trunc(multiplierMoneyBooster);
     const std::uint64_t multiplier = m > 0 ? static_cast<std::uint64_t>(m) : 0;
@@ -187,31 +136,6 @@ void Enemy::DropCoins(std::uint64_t reward, const InGameSettings* settings) {
             else money->AddMoneyDuringGame(reward);
         }
     }
-}
-
-void Enemy::HitEffects(BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet) {
-    if (enemyType != EnemyType::Boss || bulletType == BulletType::basic) {
-        Clone(particle_DestroyBullet, bulletType == BulletType::blackHole ? positionImpact : positionBullet);
-        if (SoundManager* s = Sound()) s->PlaySoundBulletHit(positionImpact.x);
-        return;
-    }
-    // The boss hit by a charged weapon: its final explosion bursts as many
-    // particles as the last charged hit dealt (the burst count is 16-bit).
-    if (ParticleEffect* burst = ps_part_DestroyBoss.get()) {
-        const double clamped = std::clamp(std::trunc(damage), 0.0, 65535.0);
-        burst->burstMin = burst->burstMax = static_cast<int>(clamped);
-    }
-    if (auto* boss = GetComponent<Enemy_Boss_Behavior>()) boss->TriggerBump(bulletType);
-    if (bulletType == BulletType::blackHole) {
-        Clone(particle_DamageBossBlackHole, positionImpact);
-        if (SoundManager* s = Sound()) s->PlaySound_HitBossBlackHole(positionImpact.x);
-    } else {
-        Clone(particle_DamageBoss, positionImpact);
-        if (SoundManager* s = Sound()) s->PlaySound_HitBoss(positionImpact.x);
-    }
-    if (InGameResources* res = InGameResources::Instance())
-        if (res->materialDamageBoss) res->materialDamageBoss->color = spriteColor;
-    if (bulletType == BulletType::rocket) Clone(particle_DestroyRocket, positionBullet);
 }
 
 void Enemy::SetEnemy(std::int64_t _health, PathWaveType _pathWaveType, Vec3 startingPosition, std::vector<Vec3> _newPath,
@@ -263,7 +187,7 @@ Routine Enemy::FlashColorWhenTouched(float duration, Color touchedColor) {
     SpriteRenderer* sr = spriteRenderer.get();
     if (sr) sr->color = touchedColor;
     if (TextLabel* label = healthText.get()) label->color = touchedColor;
-    if (enemyType != EnemyType::Boss)
+    if (Kind().SwellsWhenHit())
         if (GameObject* s = spRendTrans.get()) s->SetLocalScale(originalScale * 1.15f);
     co_await WaitForSeconds(duration);
     if (GameObject* s = spRendTrans.get()) s->SetLocalScale(originalScale);

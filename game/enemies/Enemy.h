@@ -1,6 +1,8 @@
 // An enemy: its hit points and their label, the one damage contract every
 // projectile uses (TakeDamage), the hit pulse, a single death with its effects,
-// events and reward. Movement lives in a separate behaviour component.
+// events and reward. Movement lives in a separate behaviour component; what a
+// kind of enemy does differently when hit, killed or paid lives on its own
+// component (EnemyKind.h).
 //
 // Death is guarded by isDestroyed: a second projectile that reaches the enemy
 // in the frame it dies (its object is only removed at the end of the frame)
@@ -19,6 +21,7 @@
 namespace nf {
 
 class Coin;
+class EnemyKind;
 class InGameSettings;
 class SpriteRenderer;
 class TextLabel;
@@ -74,11 +77,13 @@ public:
     void OnTriggerBoosterListener(RandomBoostType type, float value);
     void OnBoosterOverListener(RandomBoostType type);
 
+    // The rules of this enemy's kind: its own EnemyKind component, or the ordinary ones.
+    EnemyKind& Kind() const;
+
 private:
     void Die(BulletType bulletType, Vec3 positionImpact);
     void PayReward();
     void DropCoins(std::uint64_t reward, const InGameSettings* settings);
-    void HitEffects(BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet);
 };
 
 } // namespace nf

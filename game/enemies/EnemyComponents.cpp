@@ -1,4 +1,5 @@
 // Data-file names and fields of the enemy components.
+#include "game/data/Kinds.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/enemies/Enemy.h"
@@ -10,6 +11,7 @@
 #include "game/enemies/Enemy_MoveStop_LaneBased.h"
 #include "game/enemies/Enemy_Oscillate.h"
 #include "game/enemies/Enemy_SMovement.h"
+#include "game/enemies/Enemy_Tank.h"
 #include "game/enemies/Enemy_Vertical.h"
 #include "game/enemies/Fake_Enemy_MoveToPoint.h"
 #include "game/enemies/Fake_Enemy_NoSpin.h"
@@ -68,7 +70,7 @@ void RegisterEnemyComponents() {
         r.get("ellipseSqueezeY", m.ellipseSqueezeY);
         r.get("orbitAngle", m.orbitAngle);
     });
-    PrefabLoader::Register<Enemy_Boss_Behavior>("Enemy_Boss_Behavior", [](Enemy_Boss_Behavior& b, FieldReader& r) {
+    RegisterKind<EnemyType, Enemy_Boss_Behavior>("Boss", "Enemy_Boss_Behavior", [](Enemy_Boss_Behavior& b, FieldReader& r) {
         r.get("verticalSpeedToStation", b.verticalSpeedToStation);
         r.get("verticalSpeedAtTheEndOfStage", b.verticalSpeedAtTheEndOfStage);
         r.get("oscill_Y_Amplitude", b.oscill_Y_Amplitude);
@@ -82,9 +84,10 @@ void RegisterEnemyComponents() {
         r.get("bumpSpeed", b.bumpSpeed);
         r.get("percentageHealthBeforeGoDown", b.percentageHealthBeforeGoDown);
     });
-    PrefabLoader::Register<Enemy_MoneyBonus>("Enemy_MoneyBonus", [](Enemy_MoneyBonus& m, FieldReader& r) {
+    RegisterKind<EnemyType, Enemy_MoneyBonus>("MoneyBonus", "Enemy_MoneyBonus", [](Enemy_MoneyBonus& m, FieldReader& r) {
         r.ref("textAmount", m.textAmount);
     });
+    RegisterKind<EnemyType, Enemy_Tank>("Tank", "Enemy_Tank", nullptr);
     // Hoppers: move-and-stop behaviours.
     PrefabLoader::Register<Enemy_MoveAndStop>("Enemy_MoveAndStop", [](Enemy_MoveAndStop& m, FieldReader& r) {
         r.get("moveSpeed", m.moveSpeed);

@@ -1,9 +1,15 @@
 #include "game/enemies/Enemy_Boss_Behavior.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/core/InGameResources.h"
+#include "game/core/LevelController.h"
 #include "game/core/Stage.h"
 #include "game/enemies/Enemy.h"
+#include "game/fx/SoundManager.h"
+#include "platform/engine/Devices.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
 
@@ -96,6 +102,40 @@ void Enemy_Boss_Behavior::Bump() {
         isBumping = false;
         bumpingUp = true;
     }
+}
+
+void Enemy_Boss_Behavior::OnHit(Enemy& enemy, BulletType bulletType, double damage, Vec3 positionImpact,
+                                Vec3 positionBullet) {
+    if (bulletType == BulletType::basic) {
+        EnemyKind::OnHit(enemy, bulletType, damage, positionImpact, positionBullet);
+        return;
+    }
+    // A charged hit: the final explosion bursts as many particles as the last
+    // charged hit dealt (the burst count is 16-bit).
+    if (ParticleEffect* burst = enemy.ps_part_DestroyBoss.get()) {
+        const double clamped = std::clamp(std::trunc(damage), 0.0, 65535.0);
+        burst->burstMin = burst->burstMax = static_cast<int>(clamped);
+    }
+    TriggerBump(bulletType);
+    SoundManager* sound = SoundManager::instance();
+    if (bulletType == BulletType::blackHole) {
+        CloneEffect(enemy.particle_DamageBossBlackHole, positionImpact);
+        if (sound) sound->PlaySound_HitBossBlackHole(positionImpact.x);
+    } else {
+        CloneEffect(enemy.particle_DamageBoss, positionImpact);
+        if (sound) sound->PlaySound_HitBoss(positionImpact.x);
+    }
+    if (InGameResources* res = InGameResources::Instance())
+        if (res->materialDamageBoss) res->materialDamageBoss->color = enemy.spriteColor;
+    if (bulletType == BulletType::rocket) CloneEffect(enemy.particle_DestroyRocket, positionBullet);
+}
+
+void Enemy_Boss_Behavior::OnDeath(Enemy& enemy, BulletType, Vec3) {
+    const Vec3 here = enemy.gameObject()->position();
+    CloneEffect(enemy.particle_DestroyBoss, here);
+    if (SoundManager* s = SoundManager::instance()) s->PlaySound_DestroyBoss(here.x);
+    if (Haptics* h = DeviceSystem::Get().haptics.get()) h->Pulse(HapticPulse::Success);
+    if (LevelController* lc = LevelController::instance()) lc->TriggerVictory();
 }
 
 } // namespace nf

@@ -3,10 +3,14 @@
 // its hit points fall below a percentage or a set time after the stage has
 // sent its last wave. Charged hits make it jump a little (the bump), which
 // always lands back at the height where it began.
+//
+// It is also the boss's kind: no swelling on hits, charged hits bump it and
+// feed its final explosion, its death wins the stage, and it pays nothing.
 #pragma once
 
 #include "game/data/Enums.h"
 #include "game/enemies/EnemyBehavior.h"
+#include "game/enemies/EnemyKind.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Math.h"
 
@@ -15,7 +19,7 @@ namespace nf {
 class Enemy;
 class SpriteRenderer;
 
-class Enemy_Boss_Behavior : public Behaviour<Enemy_Boss_Behavior, EnemyBehavior> {
+class Enemy_Boss_Behavior : public Behaviour<Enemy_Boss_Behavior, EnemyBehavior>, public EnemyKind {
 public:
     float verticalSpeedToStation = 2;
     float verticalSpeedAtTheEndOfStage = 0.1f;
@@ -53,6 +57,12 @@ public:
     void TriggerGoDown();
     Routine GoDown_Couroutine();
     void Bump();
+
+    // --- the boss's kind ---
+    void OnHit(Enemy& enemy, BulletType bulletType, double damage, Vec3 positionImpact, Vec3 positionBullet) override;
+    void OnDeath(Enemy& enemy, BulletType bulletType, Vec3 positionImpact) override;
+    std::uint64_t Reward(const Enemy&) const override { return 0; }
+    bool SwellsWhenHit() const override { return false; }
 };
 
 } // namespace nf

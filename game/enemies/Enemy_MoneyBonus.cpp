@@ -6,6 +6,7 @@
 #include "game/core/LevelController.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/enemies/Enemy.h"
+#include "game/fx/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
@@ -67,6 +68,20 @@ void Enemy_MoneyBonus::Update() {
     // would fly on for ever, one more object each time a bonus is missed.
     const float x = gameObject()->position().x;
     if (x * xSpeed > 0 && std::abs(x) > kStartX && !gameObject()->destroyPending()) rt().Destroy(gameObject());
+}
+
+void Enemy_MoneyBonus::OnDeath(Enemy& enemy, BulletType bulletType, Vec3 positionImpact) {
+    EnemyKind::OnDeath(enemy, bulletType, positionImpact);
+    const Vec3 here = enemy.gameObject()->position();
+    SoundManager* sound = SoundManager::instance();
+    if (sound) sound->PlaySound_coins(here.x);
+    if (isMegaBonus) {
+        CloneEffect(enemy.particle_DestroyBonusMoneyMega, here);
+        if (sound) sound->PlaySound_MoneyBonusMega(here.x);
+    } else {
+        CloneEffect(enemy.particle_DestroyBonusMoney, here);
+        if (sound) sound->PlaySound_MoneyBonus(here.x);
+    }
 }
 
 } // namespace nf

@@ -1,4 +1,5 @@
 // Data-file names and fields of the player's components.
+#include "game/data/Kinds.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/economy/UpgradesManager.h"
@@ -118,7 +119,7 @@ void RegisterPlayerComponents() {
         r.ref("bulletPrefab", p.bulletPrefab);
         r.get("collectionChecks", p.collectionChecks);
     });
-    PrefabLoader::Register<Bullet_BasicShot>("Bullet_BasicShot", [](Bullet_BasicShot& b, FieldReader& r) {
+    RegisterKind<BulletType, Bullet_BasicShot>("basic", "Bullet_BasicShot", [](Bullet_BasicShot& b, FieldReader& r) {
         r.get("bulletType", b.bulletType);
         r.get("speedBullet", b.speedBullet);
         r.get("lifeTime", b.lifeTime);

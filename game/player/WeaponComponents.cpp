@@ -1,6 +1,7 @@
-// Data-file names and fields of the four charged weapons.
+// Data-file names and fields of the four charged weapons, each registered as its kind.
 #include <string>
 
+#include "game/data/Kinds.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/player/Bullet_BlackHole.h"
@@ -77,10 +78,10 @@ void FillBoomerang(Bullet_Boomerang& b, FieldReader& r) {
 } // namespace
 
 void RegisterWeaponComponents() {
-    PrefabLoader::Register<Bullet_Rocket>("Bullet_Rocket", FillRocket);
-    PrefabLoader::Register<Bullet_Homing_Missile>("Bullet_Homing_Missile", FillMissile);
-    PrefabLoader::Register<Bullet_BlackHole>("Bullet_BlackHole", FillBlackHole);
-    PrefabLoader::Register<Bullet_Boomerang>("Bullet_Boomerang", FillBoomerang);
+    RegisterKind<BulletType, Bullet_Rocket>("rocket", "Bullet_Rocket", FillRocket);
+    RegisterKind<BulletType, Bullet_Homing_Missile>("homing_missile", "Bullet_Homing_Missile", FillMissile);
+    RegisterKind<BulletType, Bullet_BlackHole>("blackHole", "Bullet_BlackHole", FillBlackHole);
+    RegisterKind<BulletType, Bullet_Boomerang>("boomerang", "Bullet_Boomerang", FillBoomerang);
 }
 
 } // namespace nf

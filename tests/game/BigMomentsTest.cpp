@@ -16,6 +16,7 @@
 #include "game/data/SaveRecords.h"
 #include "game/economy/Money.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Enemy_Boss_Behavior.h"
 #include "game/fx/SoundManager.h"
 #include "game/fx/WorldMusic.h"
 #include "game/player/Player.h"
@@ -94,6 +95,7 @@ TEST_F(BigMoments, TheBossDiesWithItsExplosionWhereItIsAndTheVictoryPanelPlaysIt
     boss->SetPosition(Vec3{-2.25f, 3, 0});
     auto* enemy = boss->AddComponent<Enemy>();
     enemy->enemyType = EnemyType::Boss;
+    boss->AddComponent<Enemy_Boss_Behavior>();
     session->Frame();
     Recorder().ClearPlayed();
     enemy->currentHealth = 10;

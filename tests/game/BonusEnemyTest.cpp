@@ -221,7 +221,7 @@ TEST_F(BonusEnemy, ItCrossesTheFieldOnlyDuringARunNeverLosesItAndIsGoneOnceItFle
     onTheLine->gameObject()->SetPosition({2, -1.9f, 0});
     session->RunFrames(3);
     EXPECT_EQ(defeats, 0);
-    Clone(theme().enemy_Swarm_Vertical, {2, -1.9f, 0}, 10);
+    Clone(theme().enemies.at(EnemyType::Swarm_Vertical), {2, -1.9f, 0}, 10);
     session->RunFrames(3);
     EXPECT_EQ(defeats, 1);
 }
@@ -259,9 +259,9 @@ TEST_F(BonusEnemy, TheRunningCountLivesInThePreferencesFile) {
 }
 
 TEST_F(BonusEnemy, TheLowestEnemySkipsBonusAndDeadEnemies) {
-    Enemy* high = Clone(theme().enemy_Swarm_Vertical, {-2, 8, 0}, 10);
-    Enemy* low = Clone(theme().enemy_Swarm_Vertical, {1, 5, 0}, 10);
-    Enemy* middle = Clone(theme().enemy_Scatter_Tiny, {3, 6, 0}, 10);
+    Enemy* high = Clone(theme().enemies.at(EnemyType::Swarm_Vertical), {-2, 8, 0}, 10);
+    Enemy* low = Clone(theme().enemies.at(EnemyType::Swarm_Vertical), {1, 5, 0}, 10);
+    Enemy* middle = Clone(theme().enemies.at(EnemyType::Scatter_Tiny), {3, 6, 0}, 10);
     Enemy* bonus = Bonus(1);
     bonus->gameObject()->SetPosition({0, 1, 0});
     session->Frame();
@@ -273,7 +273,7 @@ TEST_F(BonusEnemy, TheLowestEnemySkipsBonusAndDeadEnemies) {
     EXPECT_EQ(manager().GetEnemyWithLowestYPosition(), middle->gameObject());
 
     // A tie keeps the first in the list.
-    Enemy* twin = Clone(theme().enemy_Swarm_Vertical, {-3, 6, 0}, 10);
+    Enemy* twin = Clone(theme().enemies.at(EnemyType::Swarm_Vertical), {-3, 6, 0}, 10);
     session->Frame();
     EXPECT_EQ(manager().GetEnemyWithLowestYPosition(), middle->gameObject());
 
@@ -287,7 +287,7 @@ TEST_F(BonusEnemy, TheLowestEnemySkipsBonusAndDeadEnemies) {
 TEST_F(BonusEnemy, TheAutopilotFollowsTheLowestEnemyAndHoldsStillWhenOnlyBonusEnemiesAreLeft) {
     Launch([this] { player().autoPilot = true; });
     run().gameStarted = true;
-    Enemy* target = Clone(theme().enemy_Swarm_Vertical, {3, 11, 0}, 1e9);
+    Enemy* target = Clone(theme().enemies.at(EnemyType::Swarm_Vertical), {3, 11, 0}, 1e9);
     RunSeconds(3);
     EXPECT_NEAR(player().gameObject()->position().x, 3, 0.1f) << "under the lowest enemy";
 

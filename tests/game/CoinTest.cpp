@@ -42,7 +42,7 @@ struct CoinTest : test::FieldScene {
     }
     // A row enemy shot down straight above the ship.
     void KillAboveTheShip(double health) {
-        Enemy* e = Clone(theme().enemy_Swarm_Vertical, shipPosition() + Vec3{0, 4, 0}, health);
+        Enemy* e = Clone(theme().enemies.at(EnemyType::Swarm_Vertical), shipPosition() + Vec3{0, 4, 0}, health);
         session->Frame();
         e->TakeDamage(health, {}, {}, BulletType::basic);
     }
@@ -113,7 +113,7 @@ TEST_F(CoinTest, TheShipCollectsTheCoinsOfAShotDownEnemyInEveryMode) {
 }
 
 TEST_F(CoinTest, TheBossCoinIsWorthNothingButFallsAndIsCollected) {
-    Enemy* boss = Clone(theme().enemy_Boss, shipPosition() + Vec3{0, 4, 0}, 500);
+    Enemy* boss = Clone(theme().enemies.at(EnemyType::Boss), shipPosition() + Vec3{0, 4, 0}, 500);
     session->Frame();
     const std::uint64_t level = Money::instance()->GetMoneyLevel();
     boss->TakeDamage(500, {}, {}, BulletType::basic);

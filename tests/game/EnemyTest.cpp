@@ -19,6 +19,7 @@
 #include "game/economy/Money.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_Boss_Behavior.h"
+#include "game/enemies/Enemy_Tank.h"
 #include "game/enemies/Ground.h"
 #include "game/fx/ExplosionParticleColorChanger.h"
 #include "game/player/RandomBoost.h"
@@ -180,6 +181,7 @@ TEST_F(EnemyTest, AHitThatDoesNotKillReturnsTheHitPointsBeforeItAndPulsesTheSpri
 
 TEST_F(EnemyTest, KillingTheBossCallsVictoryFirstAndPays0) {
     settings->coinsAreCollected = true;
+    enemyTemplate->AddComponent<Enemy_Boss_Behavior>();
     Enemy* boss = Spawn(500, EnemyType::Boss);
     rt.RunFrames(20);
     GameObject* sprite = boss->spRendTrans.get();
@@ -247,15 +249,16 @@ TEST_F(EnemyTest, ATankIsPushedUpByChargedHitsThatDoNotKillIt) {
         {BulletType::rocket, 10, 1}, {BulletType::blackHole, 10, 1}, {BulletType::boomerang, 10, 1},
         {BulletType::homing_missile, 10, 1}, {BulletType::basic, 10, 0}, {BulletType::rocket, 100, 0},
     };
+    Enemy* other = Spawn(100, EnemyType::Scatter_Tiny, {0, 5, 0});
+    other->TakeDamage(10, {}, {}, BulletType::rocket);
+    EXPECT_FLOAT_EQ(other->gameObject()->position().y, 5) << "only tanks are bumped";
+    enemyTemplate->AddComponent<Enemy_Tank>();
     for (const Case& c : cases) {
         Enemy* tank = Spawn(100, EnemyType::Tank, {0, 5, 0});
         tank->TakeDamage(c.damage, {}, {}, c.type);
         EXPECT_FLOAT_EQ(tank->gameObject()->position().y, 5 + c.expectedRise)
             << EnumName(c.type) << " dealing " << c.damage;
     }
-    Enemy* other = Spawn(100, EnemyType::Scatter_Tiny, {0, 5, 0});
-    other->TakeDamage(10, {}, {}, BulletType::rocket);
-    EXPECT_FLOAT_EQ(other->gameObject()->position().y, 5) << "only tanks are bumped";
 }
 
 TEST_F(EnemyTest, TheCoinsBoosterMultipliesByItsWholePart) {

@@ -319,7 +319,7 @@ TEST_F(HopperRun, LateHopperWavesWaitLongerAndTheLaneHopperKeepsToItsColumn) {
     auto& loader = session->content().loader();
     Enemy* lane = loader.TemplateComponent<Enemy>("Enemy_Medium_LaneHopper");
     ASSERT_NE(lane, nullptr);
-    InGameResources::Instance()->allGraphicThemes[0].enemy_Medium_MoveStop = lane;
+    InGameResources::Instance()->allGraphicThemes[0].enemies[EnemyType::Medium_MoveStop] = lane;
 
     std::vector<float> pauses;
     auto sub = Stage::OnWaveSentOver.Add([&](int) {
