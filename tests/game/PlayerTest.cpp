@@ -496,6 +496,16 @@ TEST(PlayerContent, EveryFleetHasFiveShipsWithBarrelsLaunchPointsAndEveryWeaponK
     }
     EXPECT_EQ(kinds, (std::set<BulletType>{BulletType::rocket, BulletType::blackHole, BulletType::boomerang,
                                            BulletType::homing_missile}));
+    // A launch point whose kind has no template in the theme would launch nothing, silently.
+    for (BulletType k : kinds) EXPECT_NE(theme.GetWeapon(k), nullptr) << EnumName(k) << " has a template to launch";
+    for (const auto& [kind, weapon] : theme.weapons) {
+        ASSERT_TRUE(weapon) << EnumName(kind);
+        EXPECT_EQ(weapon->bulletType, kind) << "the theme's " << EnumName(kind) << " entry is a template of that kind";
+    }
+    for (const auto& [kind, enemy] : theme.enemies) {
+        ASSERT_TRUE(enemy) << EnumName(kind);
+        EXPECT_EQ(enemy->enemyType, kind) << "the theme's " << EnumName(kind) << " entry is a template of that kind";
+    }
 }
 
 TEST(PlayerContent, HoldingChargesTheGaugeOnTheShipAndLiftingLaunchesTheRealRocket) {
