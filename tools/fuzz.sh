@@ -7,7 +7,9 @@
 # reader:  any bytes, read as each of the six save records.
 # records: bytes the reader accepts, put in a save file of a fresh data folder,
 #          loaded by the game itself and played for a frame (the whole game is
-#          built with clang and the sanitizers once, in BUILD_DIR/build).
+#          built with clang and the sanitizers once, in BUILD_DIR/build, or
+#          taken from the sanitizer build $NF_SANITIZE_BUILD that tools/run.sh
+#          test makes).
 #
 # Exits 0 when the run found nothing, non-zero with the crashing input saved
 # in BUILD_DIR on a finding, and 77 (a skip for ctest) without clang's fuzzer.
@@ -34,11 +36,13 @@ if [ "$mode" = records ]; then
     exit 77
   fi
   mkdir -p "$out/corpus-records"
-  flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-  echo "fuzz: building the game with clang and the sanitizers in $out/build"
-  cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNF_FUZZ=ON -DNF_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-  cmake --build "$out/build" --target nf_record_fuzz
+  build="${NF_SANITIZE_BUILD:-$out/build}"
+  echo "fuzz: building the game with clang and the sanitizers in $build"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DNF_SANITIZE=ON -DNF_FUZZ=ON -DNF_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" --target nf_record_fuzz
   # Seeds: each fixture behind the byte that picks its file (see RecordFuzz.cpp).
   seed() { { printf "\\x$1"; cat "$root/tests/saves/fixtures/$2"; } > "$out/corpus-records/$1-$2"; }
   seed 00 PlayerData.dat
@@ -49,13 +53,13 @@ if [ "$mode" = records ]; then
   for f in UpgradesShipInFile_1.dat UpgradesShipInFile_5.dat; do seed 05 "$f"; done
   echo "fuzz: running the records for $seconds s"
   export NUMBERFALL_ASSETS="$root/assets"
-  exec "$out/build/tests/nf_record_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=30 -rss_limit_mb=2048 \
+  exec "$build/tests/nf_record_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-records"
 fi
 
 mkdir -p "$out/corpus"
 bin="$out/nrbf_reader_fuzz"
-sources=("$root"/platform/nrbf/*.cpp "$root/game/data/SaveRecords.cpp" "$root/platform/nrbf/fuzz/ReaderFuzz.cpp")
+sources=("$root"/platform/nrbf/*.cpp "$root/game/data/SaveRecords.cpp" "$root/tests/fuzz/ReaderFuzz.cpp")
 echo "fuzz: building $bin"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$root" "${sources[@]}" -o "$bin"

@@ -31,6 +31,29 @@ constexpr int kFramesBetweenShopTaps = 24; // a brisk hand in the shop, still ea
 constexpr int kFramesToReadTheShop = 60;   // a look at the prices before the first press
 } // namespace
 
+template <class T>
+bool ComponentFinder<T>::isT(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    auto it = isT_.find(type);
+    if (it == isT_.end()) it = isT_.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second;
+}
+
+template <class T>
+std::vector<T*> ComponentFinder<T>::All(const Runtime& rt) {
+    std::vector<T*> out;
+    for (Component* c : rt.FindObjectsOfType<Component>())
+        if (isT(c)) out.push_back(static_cast<T*>(c));
+    return out;
+}
+
+template <class T>
+T* ComponentFinder<T>::First(const Runtime& rt) {
+    for (Component* c : rt.FindObjectsOfType<Component>())
+        if (isT(c)) return static_cast<T*>(c);
+    return nullptr;
+}
+
 AutoPlayer::AutoPlayer(GameSession& session, bool pressPlay, bool playItself)
     : session_(session), pressPlay_(pressPlay || playItself), playItself_(playItself) {
     onVictory_ = LevelController::OnVictory.Add([this] { ++victories_; });
@@ -100,7 +123,7 @@ bool AutoPlayer::tapButton(Button* button) {
 }
 
 bool AutoPlayer::shop(bool mayOpenFromMenu) {
-    StageOverPanel* overlay = session_.runtime().FindObjectOfType<StageOverPanel>();
+    StageOverPanel* overlay = overlays_.First(session_.runtime());
     UpgradesPanel* panel = overlay ? overlay->upgradesPanel.get() : nullptr;
     if (!panel) return false;
     if (shopWait_ > 0) {
@@ -110,11 +133,11 @@ bool AutoPlayer::shop(bool mayOpenFromMenu) {
     if (!overlay->IsOpen()) {
         if (!mayOpenFromMenu || shoppedThisVisit_) return false;
         // A player shops once the menu has faded in.
-        if (const ScreenTransition* fade = session_.runtime().FindObjectOfType<ScreenTransition>(); fade && !fade->finished())
+        if (const ScreenTransition* fade = fades_.First(session_.runtime()); fade && !fade->finished())
             return true;
         shoppedThisVisit_ = true;
         // The menu's badge on the upgrades button says whether anything is affordable.
-        PanelMenu* menu = session_.runtime().FindObjectOfType<PanelMenu>();
+        PanelMenu* menu = menus_.First(session_.runtime());
         GameObject* badge = menu ? menu->pastille.get() : nullptr;
         if (!badge || !badge->activeInHierarchy() || !badge->parent()) return false;
         if (!tapButton(badge->parent()->GetComponent<Button>())) return false;
@@ -136,7 +159,7 @@ bool AutoPlayer::shop(bool mayOpenFromMenu) {
 }
 
 bool AutoPlayer::shopDuringRun() {
-    StageOverPanel* overlay = session_.runtime().FindObjectOfType<StageOverPanel>();
+    StageOverPanel* overlay = overlays_.First(session_.runtime());
     if (!overlay || !overlay->IsOpen()) return false;
     // The finger that steered comes off the field before it presses in the shop.
     if (fingerDown_) {
@@ -167,7 +190,7 @@ void AutoPlayer::PressPlay(Runtime& rt) {
 
 bool AutoPlayer::tapContinue() {
     // The panel's continue control, pressed like a finger would: down, then up.
-    for (Button* b : session_.runtime().FindObjectsOfType<Button>()) {
+    for (Button* b : buttons_.All(session_.runtime())) {
         if (b->gameObject()->name != "ContinueButton" || !b->IsInteractable()) continue;
         if (UISystem::Get().HitTest(centreOf(*b)) != b) continue; // hidden or covered
         Vec2 at = centreOf(*b);
@@ -189,8 +212,8 @@ Vec2 AutoPlayer::centreOf(const UIElement& e) {
 void AutoPlayer::continueAfterRun() {
     if (tapContinue()) return;
     // A scene without the reward panel: move on as its control would, once.
-    if (movedOnByHand_ || session_.runtime().FindObjectOfType<CollectMoneyPanel>()) return;
-    GameManager* gm = session_.runtime().FindObjectOfType<GameManager>();
+    if (movedOnByHand_ || collectPanels_.First(session_.runtime())) return;
+    GameManager* gm = gameManagers_.First(session_.runtime());
     if (!gm) return;
     movedOnByHand_ = true;
     if (victories_ > victoriesSeenAtContinue_) gm->GoToNextLevel();
@@ -200,13 +223,13 @@ void AutoPlayer::continueAfterRun() {
 void AutoPlayer::steerFinger() {
     Input& input = DeviceSystem::Get().input;
     SceneCamera* cam = SceneCamera::main();
-    Player* player = session_.runtime().FindObjectOfType<Player>();
+    Player* player = players_.First(session_.runtime());
     if (!cam || !player) return;
     const float shipX = cam->WorldToScreenPoint(player->transform()->position()).x;
     // The lowest enemy still above the ship is the most urgent one.
     float targetX = shipX;
     float lowest = std::numeric_limits<float>::max();
-    for (Enemy* e : session_.runtime().FindObjectsOfType<Enemy>()) {
+    for (Enemy* e : enemies_.All(session_.runtime())) {
         Vec3 s = cam->WorldToScreenPoint(e->transform()->position());
         if (s.y < lowest && s.y < Screen::height() - 10) {
             lowest = s.y;

@@ -10,11 +10,38 @@
 // The headless tests and `--autoplay` use the same one.
 #pragma once
 
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
 #include "game/core/GameSession.h"
 #include "game/core/LevelController.h"
 #include "platform/engine/UI.h"
 
 namespace nf {
+
+class Enemy;
+class Player;
+class StageOverPanel;
+class PanelMenu;
+class ScreenTransition;
+class CollectMoneyPanel;
+class GameManager;
+
+// Finds the scene's components of type T exactly as Runtime::FindObjectsOfType
+// does (the same components, in the same order), but asks once per component
+// class whether it is a T instead of a dynamic_cast of every component every
+// frame, which was half the cost of a headless frame.
+template <class T>
+class ComponentFinder {
+public:
+    std::vector<T*> All(const Runtime& rt);
+    T* First(const Runtime& rt);
+
+private:
+    bool isT(Component* c);
+    std::unordered_map<const std::type_info*, bool> isT_; // by the component's own class
+};
 
 class AutoPlayer {
 public:
@@ -65,6 +92,14 @@ private:
     int purchasesPressed_ = 0;
     int runsFinished_ = 0, victories_ = 0, defeats_ = 0;
     Subscription onVictory_, onDefeat_;
+    ComponentFinder<Enemy> enemies_;
+    ComponentFinder<Player> players_;
+    ComponentFinder<StageOverPanel> overlays_;
+    ComponentFinder<PanelMenu> menus_;
+    ComponentFinder<ScreenTransition> fades_;
+    ComponentFinder<Button> buttons_;
+    ComponentFinder<CollectMoneyPanel> collectPanels_;
+    ComponentFinder<GameManager> gameManagers_;
 };
 
 } // namespace nf

@@ -256,7 +256,10 @@ TEST_F(FxTest, TheMenusFlashersPaintTheirOwnWidgetsAndGiveBackTheirDesignColours
     for (const Json& root : ui["objects"]) walk(root);
     ASSERT_EQ(found.size(), 4u) << "the face, icon, label and dot of the upgrade entry";
 
-    for (auto& [node, name] : found) {
+    for (const auto& entry : found) {
+        // Plain references, not a structured binding: the lambdas below capture them (clang 14 cannot).
+        const Json& node = entry.first;
+        const std::string& name = entry.second;
         Json tree = node;
         tree["position"] = {0, 0, 0};
         tree["active"] = true;
