@@ -1,7 +1,7 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 namespace nf {
@@ -30,8 +30,8 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     if (!routine) return {};
     if (!gameObject_ || !gameObject_->activeInHierarchy() || dead_) {
         // A routine can only run on an active object; it would never be resumed.
-        Log::Write("Coroutine couldn't be started because the game object '" +
-                   (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive!");
+        NF_ASSERT(false, "Coroutine couldn't be started because the game object '" +
+                             (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive!");
         return {};
     }
     return gameObject_->runtime().routines().Start(std::move(routine), handle());

@@ -1,7 +1,7 @@
 #include "platform/engine/Devices.h"
 
 #include "platform/audio/NullAudio.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Assert.h"
 #include "platform/engine/UI.h"
 
 namespace nf {
@@ -43,7 +43,7 @@ void AudioSource::Play() {
     if (!a.IsSource(source_)) source_ = a.CreateSource();
     ClipId id = a.FindClip(clip);
     if (!id.valid()) {
-        Log::Write("No sound clip called " + clip);
+        NF_ASSERT(false, "No sound clip called " + clip);
         return;
     }
     a.Play(source_, id, pitch, volume, pan);

@@ -44,6 +44,16 @@ CloneContext::CloneContext() : previous_(current_) { current_ = this; }
 
 CloneContext::~CloneContext() { current_ = previous_; }
 
+void CloneContext::forget(Handle* ref) {
+    // Temporaries die soon after they are noted: look from the newest note back.
+    for (auto it = refs_.rbegin(); it != refs_.rend(); ++it) {
+        if (*it != ref) continue;
+        *it = refs_.back();
+        refs_.pop_back();
+        return;
+    }
+}
+
 void CloneContext::Remap() {
     for (Handle* ref : refs_) {
         auto it = map_.find(key(*ref));

@@ -7,11 +7,14 @@
 // zero handle means "none".
 //
 // Cloning a template copies components with their copy constructors. While a
-// clone is being made, every Ref that is copy-constructed notes its address;
-// once the whole tree is copied, the notes whose target lies inside the template
-// are pointed at the matching object of the clone. That is how a component that
-// points at its own child's renderer, or a list of child launch points, comes
-// out pointing at the clone's own children without any per-class code.
+// clone is being made, every Ref that is copy-constructed notes its address,
+// and a noted Ref that dies before the clone is finished (a temporary made by a
+// copy constructor) takes its note back, so only Refs that live on inside the
+// new components remain; once the whole tree is copied, those whose target lies
+// inside the template are pointed at the matching object of the clone. That is
+// how a component that points at its own child's renderer, or a list of child
+// launch points, comes out pointing at the clone's own children without any
+// per-class code.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +72,7 @@ class CloneContext {
 public:
     static bool active() { return current_ != nullptr; }
     static void Note(Handle* ref) { current_->refs_.push_back(ref); }
+    static void Forget(Handle* ref) { current_->forget(ref); }
 
     CloneContext();
     ~CloneContext();
@@ -80,6 +84,7 @@ public:
 
 private:
     static std::uint64_t key(Handle h) { return (std::uint64_t(h.slot) << 32) | h.gen; }
+    void forget(Handle* ref);
     static thread_local CloneContext* current_;
     CloneContext* previous_;
     std::vector<Handle*> refs_;
@@ -94,6 +99,9 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : h_(p ? static_cast<const Entity*>(p)->handle() : Handle{}) {}
     Ref(const Ref& o) : h_(o.h_) { note(); }
+    ~Ref() {
+        if (CloneContext::active()) CloneContext::Forget(&h_);
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(o.get()) {}
     Ref& operator=(const Ref& o) { h_ = o.h_; return *this; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Runtime.h"
 
 namespace nf {
@@ -50,6 +51,8 @@ void GameObject::detachFromParent() {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    NF_ASSERT(!newParent || !newParent->dead_, "'" + name + "' was put under the destroyed object '" + newParent->name + "'");
+    if (newParent && newParent->dead_) return; // it is freed at the end of the frame
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) return; // never under our own descendant
     Vec3 wp = position();
@@ -118,6 +121,7 @@ void GameObject::Rotate(Vec3 e, TransformSpace space) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
+    NF_ASSERT(!dead_, "A component was added to the destroyed object '" + name + "'");
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     if (!isTemplate_ && activeInHierarchy_ && !runtime_->loading_) runtime_->callEnable(raw);

@@ -1,5 +1,6 @@
 #include "platform/engine/Routine.h"
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
 
@@ -48,6 +49,7 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& 
     // The child runs on the same owner, at once up to its first wait.
     waitFor = scheduler->Start(std::move(child), owner);
     wait = WaitKind::Routine;
+    awaitsChild = true;
     wakeFrame = scheduler->time_->frameCount + 1;
     return {};
 }
@@ -63,6 +65,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
     entry->owner = owner;
     coro.promise().scheduler = this;
     coro.promise().owner = owner;
+    NF_ASSERT(!owner || EntityTable::Lookup(owner), "A routine was started for an owner that is gone");
     Entry* e = entry.get();
     order_.push_back(std::move(entry));
     byId_[e->id] = e;
@@ -79,6 +82,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
 void RoutineScheduler::run(Entry& e) {
     e.running = true;
     e.coro.promise().wait = Routine::WaitKind::None;
+    e.coro.promise().awaitsChild = false;
     e.coro.resume();
     e.running = false;
     std::exception_ptr error = e.coro.promise().error;
@@ -90,11 +94,16 @@ void RoutineScheduler::finish(Entry& e) {
     if (e.finished) return;
     e.finished = true;
     byId_.erase(e.id);
+    RoutineHandle child;
     if (e.coro) {
+        const auto& p = e.coro.promise();
+        if (p.wait == Routine::WaitKind::Routine && p.awaitsChild) child = p.waitFor;
         Routine::Coro c = e.coro;
         e.coro = {};
         c.destroy();
     }
+    // A child still running was cut off with its parent: it ends now, in the same frame.
+    if (child) Stop(child);
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
@@ -117,6 +126,12 @@ void RoutineScheduler::ResumeDue(const Time& time) {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *order_[i];
         if (e.finished || e.running) continue;
+        if (e.owner && !EntityTable::Lookup(e.owner)) {
+            // Owners stop their routines when they go; one left behind would run on freed memory.
+            NF_ASSERT(false, "A routine outlived its owner");
+            finish(e);
+            continue;
+        }
         auto& p = e.coro.promise();
         if (frame < p.wakeFrame) continue;
         bool due = false;

@@ -10,7 +10,10 @@
 // is over. Waits read game time, so time scale 0 freezes them. A routine ends
 // with its owner: deactivating or destroying the owner's object (or stopping
 // the routine) destroys the coroutine frame, and it never resumes after that.
-// `co_await Other()` starts Other on the same owner and waits for it to end.
+// `co_await Other()` starts Other on the same owner and waits for it to end;
+// Other belongs to the routine that awaits it, so stopping that routine ends
+// Other at once too (and whatever Other awaits in turn). A routine merely
+// waited for with WaitRoutine{handle} was started by someone else and goes on.
 #pragma once
 
 #include <coroutine>
@@ -61,8 +64,8 @@ public:
         std::exception_ptr error;
         RoutineScheduler* scheduler = nullptr;
         Handle owner;
-        // Set when the coroutine is started from another one with co_await.
-        Routine* pendingChild = nullptr;
+        // The routine waited for is this one's own child (co_await Child()).
+        bool awaitsChild = false;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Log.h"
 
 namespace nf {
@@ -84,6 +85,9 @@ GameObject* Runtime::cloneTree(const GameObject* src, GameObject* parent, CloneC
 GameObject* Runtime::instantiate(const GameObject* original, bool place, Vec3 position, Quat rotation,
                                  GameObject* parent, const Component* want, Component** got) {
     if (!original) return nullptr;
+    // A destroyed parent is freed at the end of the frame, and would take the clone's parent pointer with it.
+    NF_ASSERT(!parent || !parent->dead_, "'" + original->name + "' was cloned under the destroyed object '" + parent->name + "'");
+    if (parent && parent->dead_) parent = nullptr;
     GameObject* clone;
     {
         CloneContext ctx;

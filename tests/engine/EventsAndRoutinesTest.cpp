@@ -156,6 +156,49 @@ TEST_F(RoutineTest, StoppingItselfFromInsideIsSafe) {
     EXPECT_EQ(rt.routines().Count(), 0u);
 }
 
+TEST_F(RoutineTest, StoppingARoutineEndsTheChildrenItAwaitsAtOnce) {
+    // Top awaits Middle awaits Leaf; a bystander only waits for Leaf's sibling by handle.
+    struct Nest : Behaviour<Nest> {
+        std::vector<std::string>* log = nullptr;
+        Routine Leaf(std::string name) {
+            for (;;) {
+                log->push_back(name);
+                co_await NextFrame{};
+            }
+        }
+        Routine Middle() {
+            co_await Leaf("leaf");
+            log->push_back("middle-end");
+        }
+        Routine Top() {
+            co_await Middle();
+            log->push_back("top-end");
+        }
+        Routine Bystander(RoutineHandle other) {
+            co_await WaitRoutine{other};
+            log->push_back("bystander-end");
+        }
+    };
+    Nest* n = rt.CreateObject("n")->AddComponent<Nest>();
+    n->log = &log;
+    RoutineHandle top = n->StartCoroutine(n->Top());
+    RoutineHandle other = n->StartCoroutine(n->Leaf("other"));
+    n->StartCoroutine(n->Bystander(other));
+    EXPECT_EQ(rt.routines().Count(), 5u);
+    rt.Frame();
+    log.clear();
+
+    n->StopCoroutine(top);
+    EXPECT_EQ(rt.routines().Count(), 2u) << "the awaited child and grandchild end in the same call";
+    rt.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"other", "other", "other"})) << "nothing of the stopped nest runs again";
+
+    n->StopCoroutine(other);
+    rt.Frame();
+    EXPECT_EQ(log.back(), "bystander-end") << "a routine waited for by handle is not a child: its waiter wakes";
+    EXPECT_EQ(rt.routines().Count(), 0u);
+}
+
 TEST(ObjectPool, LastReturnedIsTakenFirstAndTheMaximumIsKept) {
     int created = 0, destroyed = 0;
     std::vector<int> taken;
