@@ -153,6 +153,8 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     double accumulator = 0;
     bool running = true;
     long framesRun = 0;
+    long framesDrawn = 0;
+    bool pending = false; // a frame is drawn and waits to be shown
     // Pausing (Esc, P, focus lost) and muting (M) are the game's own: the
     // keys reach it through the input like any other.
     while (running) {
@@ -188,18 +190,24 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
             // Presses count once, and a press between two frames waits for the next.
             if (!replay.playing()) devices.input.BeginFrame();
         }
+        // The frame drawn last time is shown now that these updates are done:
+        // the rasteriser was filling it while they ran.
+        if (pending) backend->Present();
         graphics.Collect(list);
         SceneCamera* cam = SceneCamera::main();
         Camera view = cam ? cam->view() : Camera{};
         backend->Render(list, view);
-        if (o.frames && framesRun >= *o.frames) {
+        const bool last = o.frames && framesRun >= *o.frames;
+        if (last) {
             if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot, &error)) {
                 std::fprintf(stderr, "numberfall: cannot write the screenshot: %s\n", error.c_str());
                 return 1;
             }
             running = false;
         }
-        backend->Present();
+        // The first frame and the last are shown at once.
+        pending = !last && framesDrawn++ > 0;
+        if (!pending) backend->Present();
         // The frame-rate cap holds without vsync too.
         auto spent = Clock::now() - now;
         auto budget = std::chrono::duration<double>(1.0 / 60.0);

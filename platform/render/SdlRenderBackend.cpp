@@ -80,6 +80,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
     b->texture_ = Upload(r, w, h, pixels, SDL_ScaleModeLinear, error);
     if (!b->texture_) return nullptr;
     b->glyphTop_ = top;
+    const std::string driver = info.name ? info.name : "";
+    if (driver == "opengl" || driver == "opengles2")
+        b->glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     b->texelW_ = 1.0f / static_cast<float>(w);
     b->texelH_ = 1.0f / static_cast<float>(h);
     b->stats_.textureUploads = 1;
@@ -153,6 +156,10 @@ void SdlRenderBackend::Render(const RenderList& list, const Camera& camera) {
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(r, nullptr);
     }
+    // Hand the frame to the driver now: a software rasteriser fills it on its
+    // own threads while the caller goes on (the next update) until Present.
+    SDL_RenderFlush(r);
+    if (glFlush_) glFlush_();
 }
 
 void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
@@ -207,15 +214,9 @@ void SdlRenderBackend::EmitSprite(const Frame& f, const SpriteDraw& d) {
     case FillMethod::None: {
         const PixelRect& t = info.trim;
         if (t.w <= 0) break;
-        if (info.outlineCorners > 2) {
-            // A fan over the painted outline: no pixels of the transparent corners.
-            for (int i = 0; i < info.outlineCorners; ++i) vertex(info.outline[i].x, info.outline[i].y);
-            for (int i = 1; i + 1 < info.outlineCorners; ++i) {
-                const int idx[3] = {base, base + i, base + i + 1};
-                indices_.insert(indices_.end(), idx, idx + 3);
-            }
-            break;
-        }
+        // One quad over the painted box. A fan over a tighter outline skipped
+        // the transparent corners yet cost more: the rasteriser shades the
+        // blocks along every inner edge once for each triangle beside it.
         const float cw = static_cast<float>(info.rect.w), ch = static_cast<float>(info.rect.h);
         quad(t.x / cw, 1.0f - (t.y + t.h) / ch, (t.x + t.w) / cw, 1.0f - t.y / ch);
         break;

@@ -16,6 +16,10 @@
 // bound on their laid-out box. A label's glyph quads are laid out once per
 // text, face and alignment and kept while the label keeps drawing them, so an
 // unchanged label only moves its quads to its anchor.
+//
+// Render ends by handing the frame to the driver, so a software rasteriser
+// (llvmpipe) fills it on its own threads while the caller runs the next
+// update; Present then waits for what is left and shows it.
 #pragma once
 
 #include "platform/render/GlyphAtlas.h"
@@ -84,6 +88,7 @@ private:
     std::unordered_map<std::string, Layout> layouts_;
     std::string key_; // reused to look layouts up without allocating
     std::int64_t textLayouts_ = 0;
+    void (*glFlush_)() = nullptr; // set with an OpenGL renderer
     RenderStats stats_;
 };
 
