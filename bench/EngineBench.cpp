@@ -46,6 +46,7 @@ void BM_CloneAndDestroyFiveObjectTemplate(benchmark::State& state) {
 BENCHMARK(BM_CloneAndDestroyFiveObjectTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_RaiseEventWith100Listeners(benchmark::State& state) {
+    Runtime rt; // the listeners are the runtime's
     GameEvent<int> ev;
     std::vector<Subscription> subs;
     int sum = 0;

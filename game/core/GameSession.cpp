@@ -1,7 +1,6 @@
 #include "game/core/GameSession.h"
 
 #include "game/art/GameArt.h"
-#include "game/core/Loading.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Physics2D.h"
@@ -29,8 +28,7 @@ GameSession::GameSession(const SessionConfig& config) : rt_(config.seed) {
     rt_.System<UISystem>();
     rt_.System<TweenSystem>();
     RegisterGameArt(rt_);
-    // A new launch: the progress keeper of an earlier session in this process is gone.
-    Loading::ForgetInstance();
+    if (config.registerComponents) config.registerComponents();
     content_.Load(rt_, config.assetsDir.empty() ? GameContent::DefaultAssetsDir() : config.assetsDir);
     content_.RegisterScene(rt_);
     rt_.LoadScene(GameContent::kGameScene);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "game/data/GameContent.h"
@@ -20,6 +21,9 @@ struct SessionConfig {
     bool forceLog = false;
     // Empty: events go to "analytics.jsonl" in the data folder.
     std::shared_ptr<AnalyticsBackend> analytics;
+    // Component types of the session's own (test doubles), registered over the
+    // game's before the content is read.
+    std::function<void()> registerComponents;
 };
 
 class GameSession {

@@ -46,7 +46,7 @@ public:
     const GraphicThemeSO& theme() const { return allGraphicThemes.at(static_cast<std::size_t>(currentTheme)); }
 
 private:
-    static inline Ref<InGameResources> instance_;
+    static inline SingleInstance<InGameResources> instance_;
 };
 
 } // namespace nf

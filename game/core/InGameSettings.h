@@ -43,7 +43,7 @@ public:
 
 private:
     int multiplierDEBUG = 0;
-    static inline Ref<InGameSettings> instance_;
+    static inline SingleInstance<InGameSettings> instance_;
 };
 
 } // namespace nf

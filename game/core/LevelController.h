@@ -49,7 +49,7 @@ private:
     void endRun(bool victory);
     Ref<Level> currentLevel;
     bool runEnded_ = false;
-    static inline Ref<LevelController> instance_;
+    static inline SingleInstance<LevelController> instance_;
 };
 
 } // namespace nf

@@ -38,7 +38,6 @@ public:
     const std::string& savedFile() const { return savedFileName; }
 
     // Tests start every case from a clean slate.
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
     // Reads one progress file; a record no play reaches counts as damaged.
@@ -46,7 +45,7 @@ private:
     void LoadRecord(const std::string& saveName, bool checkStage);
     int numberOfWorlds = 3;
     std::string savedFileName;
-    static inline Ref<Loading> instance_;
+    static inline SingleInstance<Loading> instance_;
 };
 
 } // namespace nf

@@ -1,5 +1,7 @@
 #include "game/data/Prefabs.h"
 
+#include "game/data/Registry.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -162,14 +164,18 @@ void FieldReader::actions(const char* key, std::vector<std::function<void()>>& l
 
 // ------------------------------------------------------------ PrefabLoader
 
+// Each runtime knows its own types: the game's, made known on first use, and any
+// a test registers over them, which go with that runtime.
 std::map<std::string, PrefabLoader::ActionMaker>& PrefabLoader::actionRegistry() {
-    static std::map<std::string, ActionMaker> r;
-    return r;
+    static RuntimeLocal<std::map<std::string, ActionMaker>> r;
+    RegisterAllComponents();
+    return r.get();
 }
 
 std::map<std::string, PrefabLoader::Fill>& PrefabLoader::registry() {
-    static std::map<std::string, Fill> r;
-    return r;
+    static RuntimeLocal<std::map<std::string, Fill>> r;
+    RegisterAllComponents();
+    return r.get();
 }
 
 Json PrefabLoader::ReadJsonFile(const std::filesystem::path& file) {

@@ -1,11 +1,14 @@
 #include "game/data/Registry.h"
 
+#include "platform/engine/RuntimeLocal.h"
+
 namespace nf {
 
 void RegisterAllComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    static RuntimeLocal<bool> done;
+    bool& registered = done.get();
+    if (registered) return;
+    registered = true;
     RegisterEngineComponents();
     RegisterCoreComponents();
     RegisterSpawningComponents();

@@ -1,5 +1,6 @@
 // Makes every component type known to the data files. Each subsystem keeps its
-// own registration function beside its code; this calls them all once.
+// own registration function beside its code; this calls them all once per
+// runtime (the registry is the runtime's own, filled on first use).
 #pragma once
 
 namespace nf {

@@ -23,10 +23,9 @@ public:
     void SaveData();
     void Deletedata();
 
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
-    static inline Ref<GemsData> instance_;
+    static inline SingleInstance<GemsData> instance_;
 };
 
 } // namespace nf

@@ -42,7 +42,6 @@ public:
     static std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b);
 
     // Tests start every case from a clean slate.
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
     std::uint64_t variableMoneyGeneral = 0;
@@ -55,7 +54,7 @@ public:
 
 private:
     void SaveGeneral();
-    static inline Ref<Money> instance_;
+    static inline SingleInstance<Money> instance_;
 };
 
 } // namespace nf

@@ -20,10 +20,9 @@ public:
     void SaveData();
     void Deletedata();
 
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
-    static inline Ref<MoneySaveFile> instance_;
+    static inline SingleInstance<MoneySaveFile> instance_;
 };
 
 } // namespace nf

@@ -61,12 +61,11 @@ public:
     void FromRecord(const UpgradesDataInFile& record);
 
     // Tests start every case from a clean slate.
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
     void clearUpgrades(); // the five levels and both flags; the ship level stays
     void writeRecord();
-    static inline Ref<UpgradesSaveFiles> instance_;
+    static inline SingleInstance<UpgradesSaveFiles> instance_;
 };
 
 } // namespace nf

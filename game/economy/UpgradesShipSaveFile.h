@@ -39,10 +39,9 @@ public:
     void UnlockShipUntilIndex(int index);
     void Deletedata();
 
-    static void ForgetInstance() { instance_ = nullptr; }
 
 private:
-    static inline Ref<UpgradesShipSaveFile> instance_;
+    static inline SingleInstance<UpgradesShipSaveFile> instance_;
 };
 
 } // namespace nf

@@ -57,7 +57,7 @@ public:
 
 private:
     friend class FittedLabel;
-    static inline Ref<LabelArea> instance_;
+    static inline SingleInstance<LabelArea> instance_;
     std::vector<Ref<FittedLabel>> labels_; // in the order they came on
     LabelRect field_;                      // this frame's, for every label
     std::vector<LabelRect> keepOut_;

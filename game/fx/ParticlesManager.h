@@ -29,7 +29,7 @@ public:
     void Awake() override;
 
 private:
-    static inline Ref<ParticlesManager> instance_;
+    static inline SingleInstance<ParticlesManager> instance_;
 };
 
 } // namespace nf

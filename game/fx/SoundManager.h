@@ -134,7 +134,7 @@ private:
     static void PlayOn(const Ref<AudioSource>& channel, const std::string& sound, float x);
     bool AnyPanelUp() const;
 
-    static inline Ref<SoundManager> instance_;
+    static inline SingleInstance<SoundManager> instance_;
 };
 
 } // namespace nf

@@ -112,15 +112,30 @@ bool FileAnalytics::append(const std::vector<std::string>& lines) {
     return done == text.size();
 }
 
+namespace {
+struct AnalyticsService {
+    std::shared_ptr<AnalyticsBackend> backend;
+    bool initialized = false;
+};
+RuntimeLocal<AnalyticsService> service;
+} // namespace
+
+void Analytics::SetBackend(std::shared_ptr<AnalyticsBackend> backend) { service.get().backend = std::move(backend); }
+
+AnalyticsBackend* Analytics::backend() { return Runtime::exists() ? service.get().backend.get() : nullptr; }
+
+bool Analytics::initialized() { return Runtime::exists() && service.get().initialized; }
+
 void Analytics::Initialize() {
-    initialized_ = true;
-    if (backend_) backend_->Initialize();
+    AnalyticsService& s = service.get();
+    s.initialized = true;
+    if (s.backend) s.backend->Initialize();
 }
 
 void Analytics::ProgressionEvent(ProgressionStatus status, const std::string& name) {
-    if (!backend_) return;
-    double t = Runtime::exists() ? Runtime::current().time.time : 0.0;
-    backend_->Progression(status, name, t);
+    if (!Runtime::exists()) return;
+    AnalyticsService& s = service.get();
+    if (s.backend) s.backend->Progression(status, name, Runtime::current().time.time);
 }
 
 } // namespace nf

@@ -67,17 +67,15 @@ private:
     std::thread thread_;
 };
 
+// The current runtime's analytics: each runtime has its own backend (none
+// at first) and its own initialised flag. Outside any runtime nothing is sent.
 class Analytics {
 public:
-    static void SetBackend(std::shared_ptr<AnalyticsBackend> backend) { backend_ = std::move(backend); }
-    static AnalyticsBackend* backend() { return backend_.get(); }
+    static void SetBackend(std::shared_ptr<AnalyticsBackend> backend);
+    static AnalyticsBackend* backend();
     static void Initialize();
     static void ProgressionEvent(ProgressionStatus status, const std::string& name);
-    static bool initialized() { return initialized_; }
-
-private:
-    static inline std::shared_ptr<AnalyticsBackend> backend_;
-    static inline bool initialized_ = false;
+    static bool initialized();
 };
 
 } // namespace nf

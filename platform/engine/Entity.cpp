@@ -1,42 +1,43 @@
 #include "platform/engine/Entity.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace nf {
 
-std::vector<EntityTable::Slot>& EntityTable::slots() {
-    static std::vector<Slot> s(1); // slot 0 stays empty: the null handle
-    return s;
-}
+EntityTable::EntityTable(std::uint32_t firstGeneration)
+    : slots_(1), // slot 0 stays empty: the null handle
+      firstGeneration_(firstGeneration ? firstGeneration : 1) {}
 
-std::vector<std::uint32_t>& EntityTable::freeSlots() {
-    static std::vector<std::uint32_t> f;
-    return f;
-}
-
-Handle EntityTable::Register(Entity* e) {
-    auto& s = slots();
-    auto& f = freeSlots();
+Handle EntityTable::Add(Entity* e) {
     std::uint32_t index;
-    if (!f.empty()) {
-        index = f.back();
-        f.pop_back();
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(s.size());
-        s.push_back({});
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({nullptr, firstGeneration_});
     }
-    s[index].ptr = e;
-    return {index, s[index].gen};
+    slots_[index].ptr = e;
+    return {index, slots_[index].gen};
 }
 
-void EntityTable::Unregister(Handle h) {
-    auto& s = slots();
-    if (h.slot == 0 || h.slot >= s.size() || s[h.slot].gen != h.gen) return;
-    s[h.slot].ptr = nullptr;
+void EntityTable::Remove(Handle h) {
+    if (h.slot == 0 || h.slot >= slots_.size() || slots_[h.slot].gen != h.gen) return;
+    slots_[h.slot].ptr = nullptr;
     // Generation 0 is skipped so a default handle never matches a slot.
-    if (++s[h.slot].gen == 0) s[h.slot].gen = 1;
-    freeSlots().push_back(h.slot);
+    if (++slots_[h.slot].gen == 0) slots_[h.slot].gen = 1;
+    free_.push_back(h.slot);
 }
 
-std::size_t EntityTable::LiveCount() { return slots().size() - 1 - freeSlots().size(); }
+EntityTable* Entity::tableForNew() {
+    EntityTable* t = EntityTable::current();
+    if (!t) {
+        std::fprintf(stderr, "fatal: a scene object or component was made outside any Runtime\n");
+        std::abort();
+    }
+    return t;
+}
 
 thread_local CloneContext* CloneContext::current_ = nullptr;
 

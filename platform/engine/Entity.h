@@ -1,10 +1,13 @@
 // Handles for things that can die.
 //
-// Every scene object and component is an Entity with a slot in one process-wide
+// Every scene object and component is an Entity with a slot in its runtime's
 // table. A handle is (slot, generation); destroying an entity bumps its slot's
 // generation, so every handle to it reads as absent from then on and no
 // dangling pointer can be reached through a Ref. Slot 0 is never used, so a
-// zero handle means "none".
+// zero handle means "none". Handles are looked up in the table of the current
+// runtime (the one that last ran a frame or was switched to); each table starts
+// its generations apart from the others, so a handle carried over from another
+// runtime reads as absent rather than as a stranger.
 //
 // Cloning a template copies components with their copy constructors. While a
 // clone is being made, every Ref that is copy-constructed notes its address,
@@ -33,37 +36,55 @@ struct Handle {
     explicit constexpr operator bool() const { return slot != 0; }
 };
 
-// The process-wide slot table.
+// One runtime's slot table. The static operations use the current runtime's.
 class EntityTable {
 public:
-    static Handle Register(Entity* e);
-    static void Unregister(Handle h);
+    explicit EntityTable(std::uint32_t firstGeneration = 1);
+    EntityTable(const EntityTable&) = delete;
+    EntityTable& operator=(const EntityTable&) = delete;
+
+    // The current runtime's table, or null outside any runtime.
+    static EntityTable* current() { return current_; }
     static Entity* Lookup(Handle h) {
-        if (h.slot == 0 || h.slot >= slots().size()) return nullptr;
-        const Slot& s = slots()[h.slot];
+        const EntityTable* t = current_;
+        return t ? t->Find(h) : nullptr;
+    }
+    static std::size_t LiveCount() { return current_ ? current_->Live() : 0; }
+
+    Handle Add(Entity* e);
+    void Remove(Handle h);
+    Entity* Find(Handle h) const {
+        if (h.slot == 0 || h.slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[h.slot];
         return s.gen == h.gen ? s.ptr : nullptr;
     }
-    static std::size_t LiveCount();
+    std::size_t Live() const { return slots_.size() - 1 - free_.size(); }
 
 private:
+    friend class Runtime; // switches the current table with the current runtime
     struct Slot {
         Entity* ptr = nullptr;
         std::uint32_t gen = 1;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<std::uint32_t>& freeSlots();
+    static inline constinit thread_local EntityTable* current_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t firstGeneration_;
 };
 
 class Entity {
 public:
-    Entity() : handle_(EntityTable::Register(this)) {}
+    Entity() : table_(tableForNew()), handle_(table_->Add(this)) {}
     // A copy is a new entity: it gets its own slot.
-    Entity(const Entity&) : handle_(EntityTable::Register(this)) {}
+    Entity(const Entity&) : table_(tableForNew()), handle_(table_->Add(this)) {}
     Entity& operator=(const Entity&) { return *this; }
-    virtual ~Entity() { EntityTable::Unregister(handle_); }
+    // Leaves the table it joined, whichever runtime is current.
+    virtual ~Entity() { table_->Remove(handle_); }
     Handle handle() const { return handle_; }
 
 private:
+    static EntityTable* tableForNew();
+    EntityTable* table_;
     Handle handle_;
 };
 

@@ -12,6 +12,10 @@
 //
 // Listeners are normally added with Component::Listen, whose token removes them
 // when the component is deactivated.
+//
+// The static event of a class is a key: its listener list belongs to the current
+// runtime (see RuntimeLocal.h). The list lives as long as the runtime, through
+// scene loads; a token that outlives its runtime removes nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/engine/Entity.h"
+#include "platform/engine/RuntimeLocal.h"
 
 namespace nf {
 
@@ -35,14 +40,14 @@ public:
 class Subscription {
 public:
     Subscription() = default;
-    Subscription(EventBase* e, std::uint64_t id) : event_(e), id_(id) {}
-    Subscription(Subscription&& o) noexcept : event_(o.event_), id_(o.id_) { o.event_ = nullptr; }
+    Subscription(std::weak_ptr<EventBase> e, std::uint64_t id) : event_(std::move(e)), id_(id) {}
+    Subscription(Subscription&& o) noexcept = default;
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
             Reset();
-            event_ = o.event_;
+            event_ = std::move(o.event_);
             id_ = o.id_;
-            o.event_ = nullptr;
+            o.event_.reset();
         }
         return *this;
     }
@@ -50,30 +55,31 @@ public:
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { Reset(); }
     void Reset() {
-        if (event_) event_->Remove(id_);
-        event_ = nullptr;
+        if (auto e = event_.lock()) e->Remove(id_);
+        event_.reset();
     }
-    bool active() const { return event_ != nullptr; }
+    bool active() const { return !event_.expired(); }
 
 private:
-    EventBase* event_ = nullptr;
+    std::weak_ptr<EventBase> event_;
     std::uint64_t id_ = 0;
 };
 
+// One runtime's listener list of one event.
 template <class... Args>
-class GameEvent final : public EventBase {
+class EventList final : public EventBase {
 public:
     using Fn = std::function<void(Args...)>;
 
-    GameEvent() = default;
-    GameEvent(const GameEvent&) = delete;
-    GameEvent& operator=(const GameEvent&) = delete;
+    EventList() = default;
+    EventList(const EventList&) = delete;
+    EventList& operator=(const EventList&) = delete;
 
-    // Adds a listener; `owner` (optional) is the entity whose death silences it.
-    [[nodiscard]] Subscription Add(Fn fn, Handle owner = {}) {
+    // Adds a listener and returns its id for Remove.
+    std::uint64_t Add(Fn fn, Handle owner) {
         std::uint64_t id = ++nextId_;
         listeners_.push_back({id, std::move(fn), owner, 0});
-        return Subscription(this, id);
+        return id;
     }
 
     void Remove(std::uint64_t id) override {
@@ -134,6 +140,32 @@ private:
     std::uint64_t clock_ = 0; // orders removals against the start of raises
     int depth_ = 0;
     bool dirty_ = false;
+};
+
+// The event of a class, reached through a static member; its listeners are the
+// current runtime's.
+template <class... Args>
+class GameEvent {
+public:
+    using Fn = typename EventList<Args...>::Fn;
+
+    GameEvent() = default;
+    GameEvent(const GameEvent&) = delete;
+    GameEvent& operator=(const GameEvent&) = delete;
+
+    // Adds a listener; `owner` (optional) is the entity whose death silences it.
+    [[nodiscard]] Subscription Add(Fn fn, Handle owner = {}) {
+        std::shared_ptr<EventList<Args...>> list = RuntimeLocals::Current().Shared<EventList<Args...>>(id_);
+        std::uint64_t id = list->Add(std::move(fn), owner);
+        return Subscription(std::weak_ptr<EventBase>(list), id);
+    }
+    void Raise(Args... args) { list().Raise(args...); }
+    std::size_t ListenerCount() const { return list().ListenerCount(); }
+    void Clear() { list().Clear(); }
+
+private:
+    EventList<Args...>& list() const { return RuntimeLocals::Current().Get<EventList<Args...>>(id_); }
+    std::size_t id_ = RuntimeLocals::NewId();
 };
 
 } // namespace nf

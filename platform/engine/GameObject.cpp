@@ -119,6 +119,8 @@ void GameObject::Rotate(Vec3 e, TransformSpace space) {
     }
 }
 
+void GameObject::enterRuntime() { runtime_->MakeCurrent(); }
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     NF_ASSERT(!dead_, "A component was added to the destroyed object '" + name + "'");

@@ -106,6 +106,7 @@ public:
         return nullptr;
     }
     template <class T, class... A> T* AddComponent(A&&... args) {
+        enterRuntime(); // the component joins this object's runtime
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         attach(std::move(c));
@@ -126,6 +127,7 @@ private:
         for (GameObject* ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c);
+    void enterRuntime();
     void detachFromParent();
 
     Runtime* runtime_;

@@ -1,5 +1,10 @@
-// Plain diagnostic lines with one global switch. The game switches the log off
-// at start-up; `--log` forces it on for development.
+// Plain diagnostic lines with a switch. The game switches the log off at
+// start-up; `--log` forces it on for development.
+//
+// Each runtime has its own switch and sink, made from the settings in force
+// outside any runtime when it first logs (a test's sink, the launch's --log).
+// Lines written outside any runtime (the command line, worker threads) use
+// those outside settings.
 #pragma once
 
 #include <functional>
@@ -14,15 +19,11 @@ public:
     static void Warning(std::string_view line) { Write(line); }
     // Always printed: messages for the player (bad flags, damaged saves, no audio).
     static void Notice(std::string_view line);
-    static void SetEnabled(bool on) { enabled_ = on; }
-    static bool enabled() { return enabled_ || forced_; }
-    static void SetForced(bool on) { forced_ = on; }
+    static void SetEnabled(bool on);
+    static bool enabled();
+    static void SetForced(bool on);
     // Where lines go; stderr by default. Tests capture lines here.
     static void SetSink(std::function<void(std::string_view)> sink);
-
-private:
-    static inline bool enabled_ = true;
-    static inline bool forced_ = false;
 };
 
 } // namespace nf

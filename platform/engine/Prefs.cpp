@@ -5,14 +5,21 @@
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RuntimeLocal.h"
 #include "platform/nrbf/FileIo.h"
 
 namespace nf {
 
+Prefs::Store& Prefs::store() {
+    static RuntimeLocal<Store> key;
+    return key.get();
+}
+
 void Prefs::Open(const std::filesystem::path& file) {
-    values_.clear();
-    file_ = file;
-    open_ = true;
+    Store& st = store();
+    st.values.clear();
+    st.file = file;
+    st.open = true;
     std::vector<uint8_t> bytes;
     fileio::ReadOutcome got = fileio::ReadRegularFile(file.string(), bytes);
     if (got.status == fileio::ReadStatus::Missing) return;
@@ -24,18 +31,18 @@ void Prefs::Open(const std::filesystem::path& file) {
             auto j = nlohmann::json::parse(bytes.begin(), bytes.end());
             if (!j.is_object()) throw std::runtime_error("not an object");
             for (auto& [k, v] : j.items())
-                if (v.is_number_integer()) values_[k] = v.get<int>();
+                if (v.is_number_integer()) st.values[k] = v.get<int>();
             return;
         } catch (const std::exception& e) {
             why = e.what();
         }
     }
-    values_.clear();
+    st.values.clear();
     fileio::KeptCopy kept = fileio::KeepDamaged(file.string());
     std::string line = "Preferences file " + file.string() + " was damaged (" + why + "); ";
     if (kept.keptAs.empty()) {
         // Its bytes are nowhere else: keep the preferences in memory rather than overwrite them.
-        file_.clear();
+        st.file.clear();
         line += "it can be neither moved aside nor copied (" + kept.error + "); preferences are not saved";
     } else {
         line += (kept.alreadyKept ? "its bytes are already kept in " : kept.originalGone ? "moved aside to " : "copied to ") +
@@ -45,51 +52,51 @@ void Prefs::Open(const std::filesystem::path& file) {
     Log::Notice(line);
 }
 
-void Prefs::ensureOpen() {
-    if (!open_) Open(DataFolder::File("prefs.json"));
+Prefs::Store& Prefs::opened() {
+    Store& st = store();
+    if (!st.open) Open(DataFolder::File("prefs.json"));
+    return st;
 }
 
 void Prefs::Reset() {
-    values_.clear();
-    file_.clear();
-    open_ = true; // in memory only until Open is called
+    Store& st = store();
+    st.values.clear();
+    st.file.clear();
+    st.open = true; // in memory only until Open is called
 }
 
-bool Prefs::HasKey(const std::string& key) {
-    ensureOpen();
-    return values_.count(key) != 0;
-}
+bool Prefs::HasKey(const std::string& key) { return opened().values.count(key) != 0; }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
-    ensureOpen();
-    auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
+    const Store& st = opened();
+    auto it = st.values.find(key);
+    return it == st.values.end() ? defaultValue : it->second;
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
-    ensureOpen();
-    values_[key] = value;
-    save();
+    Store& st = opened();
+    st.values[key] = value;
+    save(st);
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-    ensureOpen();
-    values_.erase(key);
-    save();
+    Store& st = opened();
+    st.values.erase(key);
+    save(st);
 }
 
 void Prefs::DeleteAll() {
-    ensureOpen();
-    values_.clear();
-    save();
+    Store& st = opened();
+    st.values.clear();
+    save(st);
 }
 
-void Prefs::save() {
-    if (file_.empty()) return;
+void Prefs::save(const Store& st) {
+    if (st.file.empty()) return;
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : values_) j[k] = v;
+    for (auto& [k, v] : st.values) j[k] = v;
     std::string error;
-    if (!WriteFileAtomically(file_, j.dump(2) + "\n", &error)) Log::Notice("Preferences not saved: " + error);
+    if (!WriteFileAtomically(st.file, j.dump(2) + "\n", &error)) Log::Notice("Preferences not saved: " + error);
 }
 
 } // namespace nf

@@ -1,5 +1,6 @@
 // Stored preferences: a small persistent key-value store of integers
 // ("prefs.json" in the data folder), rewritten whole and atomically on change.
+// Each runtime has its own store, opened on first use.
 #pragma once
 
 #include <filesystem>
@@ -23,11 +24,14 @@ public:
     static void Reset();
 
 private:
-    static void save();
-    static void ensureOpen();
-    static inline std::map<std::string, int> values_;
-    static inline std::filesystem::path file_;
-    static inline bool open_ = false;
+    struct Store {
+        std::map<std::string, int> values;
+        std::filesystem::path file;
+        bool open = false;
+    };
+    static Store& store();
+    static void save(const Store& s);
+    static Store& opened();
 };
 
 } // namespace nf

@@ -13,20 +13,48 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
-Runtime::Runtime(std::uint64_t seed) : random(seed) {
-    if (current_) {
-        std::fprintf(stderr, "fatal: a second Runtime was created while one exists\n");
-        std::abort();
-    }
-    current_ = this;
+namespace {
+// This thread's live runtimes, oldest first: one of them takes over when the current one goes.
+thread_local std::vector<Runtime*> liveRuntimes;
+std::uint32_t nextRuntimeNumber = 0;
+
+// Each runtime's handles start at their own generation, far from the others'.
+std::uint32_t FirstGeneration() { return 1 + (nextRuntimeNumber++ % 256) * 0x01000000u; }
+} // namespace
+
+Runtime::Runtime(std::uint64_t seed) : random(seed), entities_(FirstGeneration()) {
+    liveRuntimes.push_back(this);
+    MakeCurrent();
     routines_.time_ = &time;
 }
 
 Runtime::~Runtime() {
+    Runtime* before = current_ == this ? nullptr : current_;
+    MakeCurrent(); // what is torn down leaves this runtime's table and events
     Shutdown();
     systems_.clear();
     ownedSystems_.clear();
-    current_ = nullptr;
+    locals_.Clear();
+    std::erase(liveRuntimes, this);
+    if (!before && !liveRuntimes.empty()) before = liveRuntimes.back();
+    if (before) {
+        before->MakeCurrent();
+    } else {
+        current_ = nullptr;
+        EntityTable::current_ = nullptr;
+        RuntimeLocals::current_ = nullptr;
+    }
+}
+
+Runtime::Scope::~Scope() {
+    // Only a runtime still alive is put back.
+    if (!previous_) {
+        current_ = nullptr;
+        EntityTable::current_ = nullptr;
+        RuntimeLocals::current_ = nullptr;
+    } else if (std::find(liveRuntimes.begin(), liveRuntimes.end(), previous_) != liveRuntimes.end()) {
+        previous_->MakeCurrent();
+    }
 }
 
 Runtime& Runtime::current() {
@@ -40,6 +68,7 @@ Runtime& Runtime::current() {
 // ---------------------------------------------------------------- objects
 
 GameObject* Runtime::newObject(std::string name, GameObject* parent, bool isTemplate) {
+    MakeCurrent(); // the object and its components join this runtime's table
     std::unique_ptr<GameObject> o(new GameObject(this, std::move(name), isTemplate));
     GameObject* raw = o.get();
     (isTemplate ? templates_ : objects_).push_back(std::move(o));
@@ -108,6 +137,7 @@ GameObject* Runtime::instantiate(const GameObject* original, bool place, Vec3 po
 }
 
 void Runtime::Destroy(GameObject* obj, float delaySeconds) {
+    MakeCurrent();
     if (!obj || obj->dead_) return;
     if (delaySeconds > 0) {
         delayedObjects_.emplace(time.time + delaySeconds, Ref<GameObject>(obj));
@@ -125,6 +155,7 @@ void Runtime::Destroy(GameObject* obj, float delaySeconds) {
 }
 
 void Runtime::Destroy(Component* c, float delaySeconds) {
+    MakeCurrent();
     if (!c || c->dead_) return;
     if (delaySeconds > 0) {
         delayedComponents_.emplace(time.time + delaySeconds, Ref<Component>(c));
@@ -286,6 +317,7 @@ void Runtime::compact() {
 void Runtime::RegisterScene(int buildIndex, SceneBuilder builder) { scenes_[buildIndex] = std::move(builder); }
 
 void Runtime::LoadScene(int buildIndex) {
+    MakeCurrent();
     if (inFrame_) {
         pendingScene_ = buildIndex;
         return;
@@ -341,6 +373,7 @@ void Runtime::doLoadScene(int index) {
 // ---------------------------------------------------------------- frames
 
 void Runtime::Frame() {
+    MakeCurrent();
     inFrame_ = true;
     time.unscaledDeltaTime = Time::kFixedStep;
     time.deltaTime = Time::kFixedStep * time.timeScale;
@@ -396,6 +429,7 @@ int Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {
 void Runtime::RemoveSystem(FrameSystem* s) { std::erase(systems_, s); }
 
 void Runtime::Shutdown() {
+    MakeCurrent();
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->parent_ && !o->dead_) roots.push_back(o.get());

@@ -1,6 +1,12 @@
 // The runtime: the live scene, the template store, time, randomness, routines,
-// and the frame loop that calls components. One Runtime exists at a time; the
-// game reaches it through rt().
+// the entity table, the per-runtime store of single instances, game events and
+// services (RuntimeLocal.h), and the frame loop that calls components. Several
+// runtimes may live in one process, each a world of its own; the game reaches
+// the current one through rt(). A runtime becomes current when it is made and
+// whenever it is told to do something (run a frame, load a scene, make, clone or
+// destroy objects); Runtime::Scope switches for a stretch of code. When the
+// current runtime is destroyed, the most recently made of the others left
+// becomes current.
 //
 // One frame, in order (the same in the window and headless):
 //   1. time advances by one fixed step × time scale
@@ -26,6 +32,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/RuntimeLocal.h"
 
 namespace nf {
 
@@ -89,6 +96,27 @@ public:
 
     static Runtime& current();
     static bool exists() { return current_ != nullptr; }
+    // Makes this the current runtime of the calling thread.
+    void MakeCurrent() {
+        current_ = this;
+        EntityTable::current_ = &entities_;
+        RuntimeLocals::current_ = &locals_;
+    }
+    bool isCurrent() const { return current_ == this; }
+    // Makes a runtime current until the end of the scope, then puts back the one before.
+    class Scope {
+    public:
+        explicit Scope(Runtime& r) : previous_(current_) { r.MakeCurrent(); }
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Runtime* previous_;
+    };
+
+    RuntimeLocals& locals() { return locals_; }
+    EntityTable& entities() { return entities_; }
 
     Time time;
     Random random;
@@ -205,8 +233,12 @@ private:
     void doLoadScene(int index);
     void compact();
 
-    static inline Runtime* current_ = nullptr;
+    static inline constinit thread_local Runtime* current_ = nullptr;
 
+    // Declared first, destroyed last: objects torn down at the end still unsubscribe
+    // from events and leave the table.
+    RuntimeLocals locals_;
+    EntityTable entities_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<Ref<Component>> startQueue_;

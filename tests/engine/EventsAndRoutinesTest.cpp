@@ -11,6 +11,7 @@ using namespace nf;
 namespace {
 
 TEST(GameEvent, RaiseCallsInOrderAndTheListIsFixedWhenTheRaiseBegins) {
+    Runtime rt; // the listeners are the runtime's
     GameEvent<int> ev;
     std::vector<std::string> calls;
     Subscription late;
@@ -40,6 +41,7 @@ TEST(GameEvent, ANestedRaiseSkipsAListenerRemovedBeforeItBegan) {
     // The outer raise calls a, which removes b and raises again: the inner raise
     // began after the removal and must not call b; the outer one, fixed earlier,
     // still does.
+    Runtime rt;
     GameEvent<int> ev;
     std::vector<std::string> calls;
     Subscription b;

@@ -12,6 +12,7 @@
 #include "platform/engine/Analytics.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Runtime.h"
 
 using namespace nf;
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ fs::path FreshDir() {
 }
 
 TEST(Prefs, SurviveARestartAndADamagedFileIsSetAside) {
+    Runtime rt; // the store is the runtime's
     fs::path dir = FreshDir();
     ASSERT_TRUE(DataFolder::Use(dir / "deep/er"));
     fs::path file = DataFolder::File("prefs.json");

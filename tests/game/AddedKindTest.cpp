@@ -11,7 +11,6 @@
 #include "PlayerScene.h"
 #include "game/data/Kinds.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/economy/Money.h"
 #include "game/enemies/EnemyKind.h"
 
@@ -57,7 +56,9 @@ const char* kTemplates = R"({"templates": [
 const char* kTheme = R"({"weapons": {"testLance": "@Bullet_TestLance"}, "enemies": {"testGolden": "@Enemy_TestGolden"}})";
 
 TEST(AddedKinds, ANewWeaponKindAndEnemyKindWorkThroughTheDataAndTheRealFiring) {
-    RegisterAllComponents();
+    // The ship's launch point names the new kind; its component joins the scene's runtime, beside the game's own.
+    PlayerScene s(1, {{RegisterKindName<BulletType>("testLance"), 0}});
+    Runtime& rt = *s.runtime;
     const BulletType lance = RegisterKind<BulletType, Bullet_TestLance>(
         "testLance", "Bullet_TestLance", [](Bullet_TestLance& b, FieldReader& r) {
             r.get("bulletType", b.bulletType);
@@ -69,8 +70,6 @@ TEST(AddedKinds, ANewWeaponKindAndEnemyKindWorkThroughTheDataAndTheRealFiring) {
     EXPECT_EQ(RegisterKindName<BulletType>("rocket"), BulletType::rocket) << "built-in kinds keep their values";
     EXPECT_EQ(EnumName(golden), "testGolden");
 
-    PlayerScene s(1, {{lance, 0}});
-    Runtime& rt = *s.runtime;
     s.settings->incrementalMode = true;
     Money* money = rt.CreateObject("Money")->AddComponent<Money>();
 

@@ -36,11 +36,7 @@ struct BoostTest : ::testing::Test {
     std::vector<std::pair<RandomBoostType, float>> started;
     std::vector<RandomBoostType> ended;
     double startedAt = 0;
-    Subscription onStart = RandomBoost::OnTriggerBooster.Add([this](RandomBoostType t, float v) {
-        started.push_back({t, v});
-        startedAt = rt().time.time;
-    });
-    Subscription onEnd = RandomBoost::OnBoosterOver.Add([this](RandomBoostType t) { ended.push_back(t); });
+    Subscription onStart, onEnd;
 
     void SetUp() override {
         SessionConfig c;
@@ -48,6 +44,12 @@ struct BoostTest : ::testing::Test {
         c.dataDir = data.path();
         c.analytics = std::make_shared<MemoryAnalytics>();
         session = std::make_unique<GameSession>(c);
+        // The events are the session's own: listened to afresh in every launch.
+        onStart = RandomBoost::OnTriggerBooster.Add([this](RandomBoostType t, float v) {
+            started.push_back({t, v});
+            startedAt = rt().time.time;
+        });
+        onEnd = RandomBoost::OnBoosterOver.Add([this](RandomBoostType t) { ended.push_back(t); });
         DeviceSystem::Get().script = &script;
         session->RunFrames(2);
     }

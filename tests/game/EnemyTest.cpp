@@ -14,7 +14,6 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Money.h"
 #include "game/enemies/Enemy.h"
@@ -378,7 +377,6 @@ struct EnemyContentTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(DataFolder::Use(dir.path()));
-        RegisterAllComponents();
         loader = std::make_unique<PrefabLoader>(rt);
         const std::filesystem::path assets = std::filesystem::path(NF_SOURCE_DIR) / "assets";
         loader->LoadTemplates(assets / "templates/enemies.json");

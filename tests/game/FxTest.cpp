@@ -14,7 +14,6 @@
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/enemies/Enemy.h"
 #include "game/fx/AnimateSprite.h"
 #include "game/fx/BackgroundManager.h"
@@ -60,8 +59,6 @@ struct FxTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(DataFolder::Use(dir.path()));
         RegisterGameArt(rt);
-        RegisterAllComponents();
-        Loading::ForgetInstance();
         loader = std::make_unique<PrefabLoader>(rt);
     }
     void TearDown() override { Log::SetSink(nullptr); } // even when a test stopped early

@@ -40,9 +40,7 @@ struct MoneyTest : ::testing::Test {
     Money* money = nullptr;
     std::vector<std::string> log;
     std::vector<std::uint64_t> general, level, bought;
-    Subscription sg = Money::OnAddingMoneyGeneral.Add([this](std::uint64_t v) { general.push_back(v); });
-    Subscription sl = Money::OnAddingMoneyLevel.Add([this](std::uint64_t v) { level.push_back(v); });
-    Subscription sb = Money::OnBuyingStuff.Add([this](std::uint64_t v) { bought.push_back(v); });
+    Subscription sg, sl, sb;
 
     void SetUp() override {
         ASSERT_TRUE(DataFolder::Use(dir.path()));
@@ -59,6 +57,10 @@ struct MoneyTest : ::testing::Test {
     void Launch(bool survivor = false) {
         rt.reset();
         rt = std::make_unique<Runtime>(1);
+        // The events are the runtime's: every launch is listened to afresh.
+        sg = Money::OnAddingMoneyGeneral.Add([this](std::uint64_t v) { general.push_back(v); });
+        sl = Money::OnAddingMoneyLevel.Add([this](std::uint64_t v) { level.push_back(v); });
+        sb = Money::OnBuyingStuff.Add([this](std::uint64_t v) { bought.push_back(v); });
         rt->CreateObject("Settings")->AddComponent<InGameSettings>()->survivorMode = survivor;
         GameObject* keepers = rt->CreateObject("Money");
         // Keepers load on creation; the settings must exist first for survivor mode.

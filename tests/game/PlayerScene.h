@@ -5,6 +5,7 @@
 // through the real touch layer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,17 +56,16 @@ struct PlayerScene {
     GameObject* shotTemplate = nullptr;
     GameObject* rocketTemplate = nullptr;
 
-    // `barrels` basic-shot origins (straight up, 0.3 apart) and charged launch points of these kinds and delays.
-    explicit PlayerScene(int barrels = 1, std::vector<std::pair<BulletType, float>> launchPoints = {{BulletType::rocket, 0}}) {
+    // `barrels` basic-shot origins (straight up, 0.3 apart) and charged launch points of these kinds and delays;
+    // `beforeFirstFrame` runs in the scene's runtime once it is built (to listen to its events).
+    explicit PlayerScene(int barrels = 1, std::vector<std::pair<BulletType, float>> launchPoints = {{BulletType::rocket, 0}},
+                         const std::function<void()>& beforeFirstFrame = {}) {
         DataFolder::Use(dir.path());
-        Prefs::Open(dir / "prefs.json");
-        Prefs::DeleteAll();
-        Loading::ForgetInstance();
-        UpgradesSaveFiles::ForgetInstance();
-        UpgradesShipSaveFile::ForgetInstance();
         runtime = std::make_unique<Runtime>(1);
         Runtime& rt = *runtime;
         RegisterGameArt(rt);
+        Prefs::Open(dir / "prefs.json");
+        Prefs::DeleteAll();
         DeviceSystem::Get().script = &script;
 
         GameObject* camera = rt.CreateObject("Main Camera");
@@ -104,6 +104,7 @@ struct PlayerScene {
         player->noMovesWhenPressingOnButtons = true;
         player->numberOfReleaseUIToShow = 3;
         player->timer_needToHoldToDisappear = 1;
+        if (beforeFirstFrame) beforeFirstFrame();
         rt.Frame(); // first frame: the ship is installed
     }
 

@@ -42,7 +42,6 @@ TEST(PlayerSound, TheFourPlayerSoundsPlayTheClipsGivenToTheManagerInTheData) {
     Replace(text, "\"sound_buttonUI\": \"sound_buttonUI\"", "\"sound_buttonUI\": \"sound_victory\"");
     std::ofstream(file) << text;
 
-    Prefs::Reset();
     SessionConfig c;
     c.dataDir = data.path();
     c.assetsDir = assets.path();

@@ -401,8 +401,8 @@ TEST(PlayerFire, APowerBoostDoublesOnlyTheShotsFiredWhileItLasts) {
 
 TEST(PlayerShip, TheFirstFrameInstallsTheShipAndAnnouncesIt) {
     Ship* announced = nullptr;
-    Subscription sub = Player::OnNewShipSet.Add([&](Ship* s) { announced = s; });
-    PlayerScene s;
+    Subscription sub;
+    PlayerScene s(1, {{BulletType::rocket, 0}}, [&] { sub = Player::OnNewShipSet.Add([&](Ship* s) { announced = s; }); });
     ASSERT_NE(s.player->currentShip.get(), nullptr);
     EXPECT_EQ(announced, s.player->currentShip.get());
     EXPECT_EQ(s.player->currentShip->gameObject()->parent(), s.player->gameObject());
@@ -444,7 +444,6 @@ struct GameRun {
 
     // The game as shipped, with the charged weapon owned before the first frame.
     explicit GameRun(bool ownChargedWeapon) {
-        Prefs::Reset();
         SessionConfig c;
         c.dataDir = data.path();
         c.analytics = std::make_shared<MemoryAnalytics>();

@@ -12,7 +12,6 @@
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/data/SaveRecords.h"
 #include "game/economy/Money.h"
 #include "game/economy/UpgradesSaveFiles.h"
@@ -28,9 +27,8 @@ namespace {
 
 struct TestSpawner : Behaviour<TestSpawner, BB_Spawner> {};
 
-// The game's own types as the data files know them, plus a bare spawner for the fixture.
+// A bare spawner for the fixture, beside the game's own types.
 void RegisterTestTypes() {
-    RegisterAllComponents();
     PrefabLoader::Register<TestSpawner>("TestSpawner", [](TestSpawner& s, FieldReader& r) { r.get("spawnerType", s.spawnerType); });
 }
 
@@ -56,8 +54,8 @@ struct SpineTest : ::testing::Test {
     std::unique_ptr<GameSession> session;
 
     void Launch() {
-        RegisterTestTypes();
         SessionConfig c;
+        c.registerComponents = RegisterTestTypes;
         c.dataDir = dir.path();
         c.assetsDir = test::Fixture("spine");
         c.analytics = analytics;
@@ -215,7 +213,6 @@ TEST_F(SpineTest, ADamagedProgressFileIsMovedAsideAndPlayGoesOn) {
 }
 
 TEST(ContentErrors, NameTheFileAndTheEntry) {
-    RegisterTestTypes();
     test::TempDir assets;
     std::filesystem::create_directories(assets / "templates");
     std::filesystem::create_directories(assets / "scene");
@@ -246,6 +243,7 @@ TEST(ContentErrors, NameTheFileAndTheEntry) {
         cfg.dataDir = data.path();
         cfg.assetsDir = assets.path();
         cfg.analytics = std::make_shared<MemoryAnalytics>();
+        cfg.registerComponents = RegisterTestTypes;
         try {
             GameSession s(cfg);
             ADD_FAILURE() << "no error for: " << c.message;

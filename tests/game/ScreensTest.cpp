@@ -66,8 +66,8 @@ struct ScreensTest : ::testing::Test {
         session.reset();
     }
     void Launch() {
-        PrefabLoader::Register<ScreensTestSpawner>("ScreensTestSpawner", nullptr);
         SessionConfig c;
+        c.registerComponents = [] { PrefabLoader::Register<ScreensTestSpawner>("ScreensTestSpawner", nullptr); };
         c.dataDir = data.path();
         c.assetsDir = assets.path();
         c.analytics = std::make_shared<MemoryAnalytics>();

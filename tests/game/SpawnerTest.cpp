@@ -33,13 +33,14 @@ struct SpawnerTest : ::testing::Test {
     std::unique_ptr<GameSession> session;
 
     void SetUp() override {
-        if (!PrefabLoader::IsRegistered("RecordingSpawner"))
+        Log::SetSink([](std::string_view) {});
+        SessionConfig c;
+        c.registerComponents = [] {
             PrefabLoader::Register<RecordingSpawner>("RecordingSpawner", [](RecordingSpawner& s, FieldReader& r) {
                 r.get("spawnerType", s.spawnerType);
                 r.get("waveDuration", s.waveDuration);
             });
-        Log::SetSink([](std::string_view) {});
-        SessionConfig c;
+        };
         c.dataDir = dir.path();
         c.assetsDir = test::Fixture("stages");
         c.analytics = std::make_shared<MemoryAnalytics>();

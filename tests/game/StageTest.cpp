@@ -17,7 +17,6 @@
 #include "game/core/World.h"
 #include "game/core/WorldBuilder.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Ground.h"
 #include "game/player/Player.h"
@@ -62,10 +61,6 @@ struct StageTest : ::testing::Test {
     std::vector<Subscription> subs;
 
     void SetUp() override {
-        PrefabLoader::Register<RecordingSpawner>("RecordingSpawner", [](RecordingSpawner& s, FieldReader& r) {
-            r.get("spawnerType", s.spawnerType);
-            r.get("waveDuration", s.waveDuration);
-        });
         RecordingSpawner::sink = &sent;
         Log::SetSink([this](std::string_view line) { log.emplace_back(line); });
     }
@@ -89,6 +84,12 @@ struct StageTest : ::testing::Test {
         c.assetsDir = test::Fixture("stages");
         c.analytics = std::make_shared<MemoryAnalytics>();
         c.forceLog = true;
+        c.registerComponents = [] {
+            PrefabLoader::Register<RecordingSpawner>("RecordingSpawner", [](RecordingSpawner& s, FieldReader& r) {
+                r.get("spawnerType", s.spawnerType);
+                r.get("waveDuration", s.waveDuration);
+            });
+        };
         session = std::make_unique<GameSession>(c);
         Loading::instance()->currentWorld = worldNumber;
         Loading::instance()->currentStage = stageNumber;
@@ -286,16 +287,6 @@ TEST_F(StageTest, CheatStartWaveSkipsTheFirstWaves) {
 // The shipped content, world 1 stage 1, with nobody at the controls and no ship
 // in the way: the waves leave on time and the first enemy down loses the run.
 TEST(RealStage, WavesLeaveOnTimeAndTheFirstEnemyDownLosesTheRun) {
-    // Other tests of this binary swap some types for test doubles: put the game's own back.
-    RegisterEngineComponents();
-    RegisterCoreComponents();
-    RegisterSpawningComponents();
-    RegisterEnemyComponents();
-    RegisterMoneyComponents();
-    RegisterPlayerComponents();
-    RegisterScreenComponents();
-    RegisterUpgradeComponents();
-    RegisterWeaponComponents();
     test::TempDir dir;
     auto analytics = std::make_shared<MemoryAnalytics>();
     SessionConfig c;

@@ -12,7 +12,6 @@
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
 #include "game/data/Prefabs.h"
-#include "game/data/Registry.h"
 #include "game/economy/NumberAbbreviator.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Bullet_BlackHole.h"
@@ -528,7 +527,6 @@ TEST_F(WeaponScene, OnlyARocketTypedTemplateBurstsOnDestroyBullet) {
 
 TEST(WeaponTemplates, TheGameTemplatesLoadWithTheirOwnKindsAndFly) {
     Runtime runtime;
-    RegisterAllComponents();
     PrefabLoader loader(runtime);
     loader.LoadTemplates(std::filesystem::path(NF_SOURCE_DIR) / "assets/templates/weapons.json");
     loader.ResolveReferences();
@@ -573,7 +571,6 @@ TEST(WeaponTemplates, TheGameTemplatesLoadWithTheirOwnKindsAndFly) {
 
 TEST(WeaponTemplates, ABlackHoleColliderIndexMustNameOneOfItsColliders) {
     Runtime runtime;
-    RegisterAllComponents();
     PrefabLoader loader(runtime);
     Json doc = Json::parse(R"({"templates": [{"name": "Hole", "components": [
         {"type": "CircleCollider2D", "radius": 0.5},
@@ -596,7 +593,6 @@ struct WeaponOnTheField : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(DataFolder::Use(dir.path()));
-        RegisterAllComponents();
         loader = std::make_unique<PrefabLoader>(runtime);
         const std::filesystem::path assets = std::filesystem::path(NF_SOURCE_DIR) / "assets";
         for (const char* f : {"weapons.json", "enemies.json", "fx.json"}) loader->LoadTemplates(assets / "templates" / f);

@@ -35,7 +35,7 @@ struct WorldOverTest : ::testing::Test {
     std::unique_ptr<GameSession> session;
     ScriptedInput script;
     int worldOvers = 0;
-    Subscription onWorldOver = World::OnWorldOver.Add([this] { ++worldOvers; });
+    Subscription onWorldOver;
 
     // World 1, stage 5 (its last) with a bank and an upgrade from earlier stages.
     void SetUp() override {
@@ -46,6 +46,7 @@ struct WorldOverTest : ::testing::Test {
         c.dataDir = data.path();
         c.analytics = std::make_shared<MemoryAnalytics>();
         session = std::make_unique<GameSession>(c);
+        onWorldOver = World::OnWorldOver.Add([this] { ++worldOvers; }); // the session's own event
         UpgradesSaveFiles::instance()->level_Upgrade_Power = 4;
         UpgradesSaveFiles::instance()->SaveData();
         DeviceSystem::Get().script = &script;
