@@ -11,9 +11,9 @@
 // (the game's update, collecting the render list, drawing it through
 // SdlRenderBackend and presenting it; the scripted finger is fed before it,
 // untimed); right after it, untimed for the iteration, the floor draws the same
-// frame's sprites (the same painted outlines) and glyphs (shadows included)
-// straight into one vertex array per texture with raw SDL calls, and presents
-// them. The counters give both, frame for frame.
+// frame's sprites (the same painted boxes and gauge fills) and glyphs (shadows
+// included) straight into one vertex array per texture with raw SDL calls, and
+// presents them. The counters give both, frame for frame.
 // "Full" means at least 60% of the most enemies a headless rehearsal of the
 // same run had on the visible field (between the ground line and the top).
 // Counters: median and worst of the frame, of its update and of the floor in
@@ -190,13 +190,9 @@ struct Floor {
                     corner(x0, y1); corner(x1, y1); corner(x0, y0); corner(x1, y0);
                     si.insert(si.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
                 };
-                // The same pixels as the engine: a fan over the painted outline (else the
-                // painted box), or the filled part of a gauge.
+                // The same pixels as the engine: the painted box, or the filled part of a gauge.
                 const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
-                if (d.fill == FillMethod::None && info.outlineCorners > 2) {
-                    for (int i = 0; i < info.outlineCorners; ++i) corner(info.outline[i].x, info.outline[i].y);
-                    for (int i = 1; i + 1 < info.outlineCorners; ++i) si.insert(si.end(), {first, first + i, first + i + 1});
-                } else if (d.fill == FillMethod::None) {
+                if (d.fill == FillMethod::None) {
                     const PixelRect& t = info.trim;
                     const float cw = static_cast<float>(info.rect.w), ch = static_cast<float>(info.rect.h);
                     if (t.w > 0) box(t.x / cw, 1.0f - (t.y + t.h) / ch, (t.x + t.w) / cw, 1.0f - t.y / ch);

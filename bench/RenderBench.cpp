@@ -167,9 +167,9 @@ struct EngineFrame {
     }
 };
 
-// The same geometry with no render list, no sorting and no general layout:
+// The same quads with no render list, no sorting and no general layout:
 // positions to vertices, straight into one array per texture. Like the engine
-// it draws each sprite's painted outline and one outlined quad per glyph.
+// it draws only each sprite's painted part and one outlined quad per glyph.
 struct FloorFrame {
     std::vector<SDL_Vertex> sv, gv;
     std::vector<int> si, gi;
@@ -209,29 +209,20 @@ struct FloorFrame {
             const SpriteInfo& info = atlas.Info(it.sprite);
             Vec2 pos = scene.Position(it, frame);
             float cx = f.w * 0.5f + pos.x * ppu, cy = f.h * 0.5f - pos.y * ppu;
-            // The painted part of the cell only, as the engine draws it: a fan over
-            // the painted outline, or the painted box for a sprite without one.
+            // The painted part of the cell only, as the engine draws it.
+            const PixelRect& t = info.trim;
             const float k = 0.01f * it.scale * ppu;
+            const float x0 = (t.x - info.rect.w * 0.5f) * k, x1 = x0 + t.w * k;
+            const float y1 = (info.rect.h * 0.5f - t.y) * k, y0 = y1 - t.h * k;
             float a = scene.Rotation(it, frame) * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
-            const SDL_Color col = sdlColor(it.color);
-            const int first = static_cast<int>(sv.size());
-            // (fx, fy): fractions of the cell from its bottom-left, y up; the pivot is its centre.
-            auto corner = [&](float fx, float fy) {
-                const float lx = (fx - 0.5f) * info.rect.w * k, ly = (fy - 0.5f) * info.rect.h * k;
-                const float u = info.rect.x + 0.5f + (info.rect.w - 1.0f) * fx;
-                const float v = info.rect.y + 0.5f + (info.rect.h - 1.0f) * (1.0f - fy);
-                sv.push_back({{cx + lx * cs - ly * sn, cy - (lx * sn + ly * cs)}, col, {u * aw, v * ah}});
-            };
-            if (info.outlineCorners > 2) {
-                for (int q = 0; q < info.outlineCorners; ++q) corner(info.outline[q].x, info.outline[q].y);
-                for (int q = 1; q + 1 < info.outlineCorners; ++q) si.insert(si.end(), {first, first + q, first + q + 1});
-            } else {
-                const PixelRect& t = info.trim;
-                const float x0 = t.x / float(info.rect.w), x1 = (t.x + t.w) / float(info.rect.w);
-                const float y0 = 1.0f - (t.y + t.h) / float(info.rect.h), y1 = 1.0f - t.y / float(info.rect.h);
-                corner(x0, y1); corner(x1, y1); corner(x0, y0); corner(x1, y0);
-                si.insert(si.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
-            }
+            SDL_FPoint p[4];
+            const float lx[4] = {x0, x1, x0, x1}, ly[4] = {y1, y1, y0, y0};
+            for (int q = 0; q < 4; ++q) p[q] = {cx + lx[q] * cs - ly[q] * sn, cy - (lx[q] * sn + ly[q] * cs)};
+            const float tu = info.rect.x + 0.5f + (info.rect.w - 1.0f) * t.x / info.rect.w;
+            const float tv = info.rect.y + 0.5f + (info.rect.h - 1.0f) * t.y / info.rect.h;
+            const float tu1 = info.rect.x + 0.5f + (info.rect.w - 1.0f) * (t.x + t.w) / info.rect.w;
+            const float tv1 = info.rect.y + 0.5f + (info.rect.h - 1.0f) * (t.y + t.h) / info.rect.h;
+            push(sv, si, p, tu * aw, tv * ah, tu1 * aw, tv1 * ah, sdlColor(it.color));
             if (static_cast<int>(i) >= scene.labels) continue;
             std::string_view text = Scene::Label(static_cast<int>(i), frame, buf);
             float width = 0;
