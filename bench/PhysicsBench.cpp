@@ -1,19 +1,21 @@
 // The busiest moment of a stage for physics: 500 enemies (circles and boxes of
-// 0.4-0.6 units) spread over the 5.6 x 10 field, slowly coming down, and 2,000
-// shots (0.1 units) going up 0.2 units a step through them. One iteration is one
-// step: move everything, find what overlaps, hand out the contacts.
+// 0.4-0.6 units) spread over the 5.6 x 10 field, slowly coming down onto a
+// ground line across the bottom, and 2,000 shots (0.1 units) going up 0.2 units
+// a step through them. One iteration is one step: move everything, find what
+// overlaps, and hand out what began and ended since the last step, ends first,
+// then begins, each in pair order.
 //
-//  BM_PhysicsWorld/0       our physics layer, enemies and shots on their own layers
-//                          (shots do not meet shots, enemies do not meet enemies)
-//  BM_PhysicsWorld/1       the same with every collider on one layer meeting all:
-//                          what a step costs when layers are left at their defaults
-//  BM_PlainArrayBaseline   the same scene on plain structs: a uniform grid of the
-//                          enemies, each shot tested inline against its cells
-//  BM_Box2DWorld           the same scene in a b2World (kinematic enemies,
-//                          dynamic sensor shots), for reference
-//
-// All report `overlaps` (pairs overlapping per step), which must agree between
-// BM_PhysicsWorld/0 and the baseline.
+// Every variant does that same work and reports `overlaps` (live pairs),
+// `begins` and `ends` per step, which agree between the variants that use the
+// game's layers. Argument 0 is the game's layer matrix, read from
+// assets/scene/05_physics.json (shots meet enemies, the ground line meets
+// enemies; shots never meet shots, enemies never enemies); argument 1 is every
+// layer meeting every layer, what the game did before its colliders took
+// their layers. BM_Box2DWorld is a b2World at the same load, for reference.
+#include "game/data/GameContent.h"
+#include "game/data/LayerTable.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +33,10 @@ constexpr int kShots = 2000;
 constexpr float kHalfWidth = 2.8f, kHalfHeight = 5.0f;
 constexpr float kShotRadius = 0.05f;
 constexpr float kShotStep = 0.2f, kEnemyStep = 0.005f;
+constexpr float kGroundY = -kHalfHeight, kGroundHalfWidth = kHalfWidth, kGroundHalfHeight = 0.2f;
 constexpr int kWarmUpSteps = 60;
+// Steps timed: the same for every variant, so their counts can be compared.
+constexpr int kSteps = 1000;
 
 struct Rng {
     std::uint32_t state = 12345;
@@ -75,55 +80,153 @@ struct Scene {
     }
 };
 
-constexpr std::uint32_t kEnemyLayer = 1, kShotLayer = 2;
+// The layers of the game's data, or the open table (everything meets everything).
+struct Layers {
+    nf::CollisionLayers table;
+    int enemy = 0, shot = 0, ground = 0;
 
+    explicit Layers(bool allMeet) {
+        if (allMeet) return;
+        const auto file = nf::GameContent::DefaultAssetsDir() / "scene" / "05_physics.json";
+        table = nf::ReadLayerTable(nf::PrefabLoader::ReadJsonFile(file).at("physics"), file.string());
+        enemy = table.Find("Enemy");
+        shot = table.Find("Bullet");
+        ground = table.Find("Ground");
+    }
+};
+
+void Report(benchmark::State& state, std::size_t overlaps, std::size_t begins, std::size_t ends) {
+    using benchmark::Counter;
+    state.counters["overlaps"] = Counter(static_cast<double>(overlaps), Counter::kAvgIterations);
+    state.counters["begins"] = Counter(static_cast<double>(begins), Counter::kAvgIterations);
+    state.counters["ends"] = Counter(static_cast<double>(ends), Counter::kAvgIterations);
+}
+
+// ----------------------------------------------------------------- (a)
+
+// A component on every enemy and shot that counts the contacts it is handed,
+// as the game's projectiles and the ground line are.
+struct ContactCounter : nf::Behaviour<ContactCounter> {
+    std::size_t* begins = nullptr;
+    std::size_t* ends = nullptr;
+    void OnTriggerEnter2D(nf::Collider2D&) override { ++*begins; }
+    void OnTriggerExit2D(nf::Collider2D&) override { ++*ends; }
+};
+
+// (a) The engine's physics system as the game runs it: scene objects with
+// collider components on their layers, poses copied in from the objects, the
+// step, and every contact delivered as OnTriggerEnter2D / OnTriggerExit2D to
+// the components of both objects.
+void BM_PhysicsSystem(benchmark::State& state) {
+    const Layers layers(state.range(0) == 1);
+    Scene scene;
+    nf::Runtime rt;
+    nf::PhysicsSystem& physics = rt.System<nf::PhysicsSystem>();
+    physics.SetLayers(layers.table);
+    std::size_t begins = 0, ends = 0;
+    auto make = [&](const char* name, int layer, float x, float y) {
+        nf::GameObject* o = rt.CreateObject(name);
+        o->layer = layer;
+        o->SetPosition({x, y, 0});
+        ContactCounter* counter = o->AddComponent<ContactCounter>();
+        counter->begins = &begins;
+        counter->ends = &ends;
+        return o;
+    };
+    std::vector<nf::GameObject*> enemies, shots;
+    for (const Enemy& e : scene.enemies) {
+        nf::GameObject* o = make("enemy", layers.enemy, e.x, e.y);
+        if (e.box) o->AddComponent<nf::BoxCollider2D>()->size = {2 * e.hx, 2 * e.hy};
+        else o->AddComponent<nf::CircleCollider2D>()->radius = e.r;
+        enemies.push_back(o);
+    }
+    for (const Shot& s : scene.shots) {
+        nf::GameObject* o = make("shot", layers.shot, s.x, s.y);
+        o->AddComponent<nf::CircleCollider2D>()->radius = kShotRadius;
+        shots.push_back(o);
+    }
+    make("ground", layers.ground, 0, kGroundY)->AddComponent<nf::BoxCollider2D>()->size = {2 * kGroundHalfWidth, 2 * kGroundHalfHeight};
+    rt.RunFrames(1);  // every component enabled and in the world
+
+    auto step = [&] {
+        scene.Advance();
+        for (std::size_t i = 0; i < enemies.size(); ++i) enemies[i]->SetPosition({scene.enemies[i].x, scene.enemies[i].y, 0});
+        for (std::size_t i = 0; i < shots.size(); ++i) shots[i]->SetPosition({scene.shots[i].x, scene.shots[i].y, 0});
+        physics.EarlyFrame(rt);
+    };
+    for (int i = 0; i < kWarmUpSteps; ++i) step();
+    begins = ends = 0;
+    std::size_t overlaps = 0;
+    for (auto _ : state) {
+        step();
+        overlaps += physics.world.ContactCount();
+    }
+    // Each contact reaches both sides.
+    Report(state, overlaps, begins / 2, ends / 2);
+}
+BENCHMARK(BM_PhysicsSystem)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Iterations(kSteps);
+
+// ----------------------------------------------------------------- (b)
+
+// (b) The physics layer alone in the game's configuration: colliders with the
+// layers' bits and masks, poses set, the step, and the events handed to a
+// counter per collider after it.
 void BM_PhysicsWorld(benchmark::State& state) {
-    const bool oneLayer = state.range(0) == 1;
+    const Layers layers(state.range(0) == 1);
+    const nf::CollisionLayers& t = layers.table;
     Scene scene;
     nf::PhysicsWorld world;  // default settings, as the game uses it
     std::vector<nf::ColliderId> enemyIds, shotIds;
-    for (std::size_t i = 0; i < scene.enemies.size(); ++i) {
-        const Enemy& e = scene.enemies[i];
+    auto create = [&](const nf::ColliderShape& shape, int layer, float x, float y) {
         nf::ColliderDesc d;
-        d.shape = e.box ? nf::ColliderShape::Box({2 * e.hx, 2 * e.hy}) : nf::ColliderShape::Circle(e.r);
-        d.pose.position = {e.x, e.y};
-        d.layer = oneLayer ? 1 : kEnemyLayer;
-        d.mask = oneLayer ? ~0u : kShotLayer;
-        d.userId = i;
-        enemyIds.push_back(world.Create(d));
-    }
-    for (std::size_t i = 0; i < scene.shots.size(); ++i) {
-        nf::ColliderDesc d;
-        d.shape = nf::ColliderShape::Circle(kShotRadius);
-        d.pose.position = {scene.shots[i].x, scene.shots[i].y};
-        d.layer = oneLayer ? 1 : kShotLayer;
-        d.mask = oneLayer ? ~0u : kEnemyLayer;
-        d.userId = kEnemies + i;
-        shotIds.push_back(world.Create(d));
-    }
+        d.shape = shape;
+        d.pose.position = {x, y};
+        d.layer = t.Bit(layer);
+        d.mask = t.Mask(layer);
+        d.userId = enemyIds.size() + shotIds.size();
+        return world.Create(d);
+    };
+    for (const Enemy& e : scene.enemies)
+        enemyIds.push_back(create(e.box ? nf::ColliderShape::Box({2 * e.hx, 2 * e.hy}) : nf::ColliderShape::Circle(e.r),
+                                  layers.enemy, e.x, e.y));
+    for (const Shot& s : scene.shots) shotIds.push_back(create(nf::ColliderShape::Circle(kShotRadius), layers.shot, s.x, s.y));
+    create(nf::ColliderShape::Box({2 * kGroundHalfWidth, 2 * kGroundHalfHeight}), layers.ground, 0, kGroundY);
+
+    std::vector<std::uint32_t> touches(kEnemies + kShots + 1, 0);
+    std::size_t begins = 0, ends = 0;
     auto step = [&] {
         scene.Advance();
         for (std::size_t i = 0; i < enemyIds.size(); ++i) world.SetPose(enemyIds[i], {scene.enemies[i].x, scene.enemies[i].y}, 0);
         for (std::size_t i = 0; i < shotIds.size(); ++i) world.SetPose(shotIds[i], {scene.shots[i].x, scene.shots[i].y}, 0);
-        std::size_t begins = 0;
-        for (const nf::ContactEvent& e : world.Step()) begins += e.phase == nf::ContactPhase::Begin;
-        return begins;
+        for (const nf::ContactEvent& e : world.Step()) {
+            const bool begin = e.phase == nf::ContactPhase::Begin;
+            begins += begin;
+            ends += !begin;
+            ++touches[e.userA];
+            ++touches[e.userB];
+        }
     };
     for (int i = 0; i < kWarmUpSteps; ++i) step();
-    std::size_t begins = 0, overlaps = 0;
+    begins = ends = 0;
+    std::size_t overlaps = 0;
     for (auto _ : state) {
-        begins += step();
+        step();
         overlaps += world.ContactCount();
     }
-    state.counters["overlaps"] = benchmark::Counter(static_cast<double>(overlaps), benchmark::Counter::kAvgIterations);
-    state.counters["begins"] = benchmark::Counter(static_cast<double>(begins), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(touches.data());
+    Report(state, overlaps, begins, ends);
 }
-BENCHMARK(BM_PhysicsWorld)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_PhysicsWorld)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Iterations(kSteps);
 
-// What a hand-written game loop would do without any physics layer: every
-// enemy goes into the cells its AABB covers, grown by the shot radius, so each
-// shot looks into the one cell under its centre and meets every enemy once.
-void BM_PlainArrayBaseline(benchmark::State& state) {
+// ----------------------------------------------------------------- (c)
+
+// (c) What a hand-written game loop would do without any physics layer, doing
+// the same work as (b) in the game's configuration: the enemies in a uniform
+// grid (each in the cells its AABB covers, grown by the shot radius) that each
+// shot looks into at the one cell under its centre, the ground line tested
+// against every enemy, the pairs sorted by collider number, diffed against
+// the last step's pairs, and ends then begins handed to a counter per collider.
+void BM_FlatArrayBaseline(benchmark::State& state) {
     Scene scene;
     const float cell = 0.2f;  // the fastest of 0.1 to 0.8 on this scene
     const float inv = 1.0f / cell;
@@ -132,13 +235,18 @@ void BM_PlainArrayBaseline(benchmark::State& state) {
     const float ox = -kHalfWidth - 2 * cell, oy = -kHalfHeight - 2 * cell;
     struct Box { float x, y, hx, hy, r; };  // a circle has no half size, a box no radius
     struct Range { int x0, y0, x1, y1; };
+    // Collider numbers in creation order, as (b) creates them.
+    constexpr std::uint32_t kFirstShot = kEnemies, kGround = kEnemies + kShots;
     std::vector<Box> boxes(kEnemies);
     std::vector<Range> ranges(kEnemies);
     std::vector<std::uint32_t> start, cursor, entries;
-    std::vector<std::uint64_t> pairs(kShots * 8);  // room for far more than the ~5,500 overlaps
-    std::size_t pairCount = 0;
+    std::vector<std::uint64_t> pairs, last, scratch, events;
+    std::vector<std::uint32_t> count;
+    std::vector<std::uint32_t> touches(kEnemies + kShots + 1, 0);
+    std::size_t begins = 0, ends = 0;
     auto cellX = [&](float x) { return std::clamp(static_cast<int>((x - ox) * inv), 0, nx - 1); };
     auto cellY = [&](float y) { return std::clamp(static_cast<int>((y - oy) * inv), 0, ny - 1); };
+    auto key = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(std::min(a, b)) << 32 | std::max(a, b); };
 
     auto step = [&] {
         scene.Advance();
@@ -160,7 +268,8 @@ void BM_PlainArrayBaseline(benchmark::State& state) {
             for (int y = r.y0; y <= r.y1; ++y)
                 for (int x = r.x0; x <= r.x1; ++x) entries[cursor[static_cast<std::size_t>(y * nx + x)]++] = static_cast<std::uint32_t>(i);
         }
-        pairCount = 0;
+        pairs.resize(kShots * 8);  // room for far more than the ~5,500 overlaps
+        std::size_t n = 0;
         for (std::size_t s = 0; s < scene.shots.size(); ++s) {
             const Shot& b = scene.shots[s];
             const std::size_t c = static_cast<std::size_t>(cellY(b.y) * nx + cellX(b.x));
@@ -170,30 +279,66 @@ void BM_PlainArrayBaseline(benchmark::State& state) {
                 const float dy = std::max(std::fabs(b.y - e.y) - e.hy, 0.0f);
                 const float r = e.r + kShotRadius;
                 // Written always, kept on a hit: no branch to mispredict.
-                pairs[pairCount] = static_cast<std::uint64_t>(s) << 32 | entries[k];
-                pairCount += dx * dx + dy * dy <= r * r;
+                pairs[n] = key(entries[k], kFirstShot + static_cast<std::uint32_t>(s));
+                n += dx * dx + dy * dy <= r * r;
             }
         }
-        return pairCount;
+        pairs.resize(n);
+        // The ground line against every enemy: a box against circles and boxes.
+        for (std::uint32_t i = 0; i < kEnemies; ++i) {
+            const Box& e = boxes[i];
+            const float dx = std::max(std::fabs(e.x) - kGroundHalfWidth - e.hx, 0.0f);
+            const float dy = std::max(std::fabs(e.y - kGroundY) - kGroundHalfHeight - e.hy, 0.0f);
+            if (dx * dx + dy * dy <= e.r * e.r) pairs.push_back(key(i, kGround));
+        }
+        // Sorted by the lower number (counting sort), then within each run.
+        count.assign(kEnemies + kShots + 2, 0);
+        for (std::uint64_t p : pairs) ++count[(p >> 32) + 1];
+        for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+        scratch.resize(pairs.size());
+        for (std::uint64_t p : pairs) scratch[count[p >> 32]++] = p;
+        pairs.swap(scratch);
+        for (std::size_t lo = 0, begin = 0; lo + 1 < count.size(); begin = count[lo++])
+            std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(begin), pairs.begin() + count[lo]);
+        // Diffed against the last step: ends first, then begins, each in pair order.
+        events.clear();
+        std::set_difference(last.begin(), last.end(), pairs.begin(), pairs.end(), std::back_inserter(events));
+        const std::size_t endCount = events.size();
+        std::set_difference(pairs.begin(), pairs.end(), last.begin(), last.end(), std::back_inserter(events));
+        last.swap(pairs);
+        // Handed out after the step.
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const bool begin = i >= endCount;
+            begins += begin;
+            ends += !begin;
+            ++touches[events[i] >> 32];
+            ++touches[events[i] & 0xffffffffu];
+        }
     };
     for (int i = 0; i < kWarmUpSteps; ++i) step();
+    begins = ends = 0;
     std::size_t overlaps = 0;
     for (auto _ : state) {
-        overlaps += step();
-        benchmark::DoNotOptimize(pairs.data());
+        step();
+        overlaps += last.size();
     }
-    state.counters["overlaps"] = benchmark::Counter(static_cast<double>(overlaps), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(touches.data());
+    Report(state, overlaps, begins, ends);
 }
-BENCHMARK(BM_PlainArrayBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatArrayBaseline)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
-// Box2D's own world at the same load. Sensor contacts need a dynamic body, so
-// shots are dynamic (no gravity) and enemies kinematic; every body is placed
-// by SetTransform, as the game moves them.
+// ----------------------------------------------------------------- reference
+
+// Box2D's own world at the same load (ground line left out). Sensor contacts
+// need a dynamic body, so shots are dynamic (no gravity) and enemies
+// kinematic; every body is placed by SetTransform, as the game moves them.
 class SensorCounter : public b2ContactListener {
 public:
     std::size_t begins = 0;
     void BeginContact(b2Contact*) override { ++begins; }
 };
+
+constexpr std::uint16_t kEnemyCategory = 1, kShotCategory = 2;
 
 void BM_Box2DWorld(benchmark::State& state) {
     Scene scene;
@@ -213,8 +358,8 @@ void BM_Box2DWorld(benchmark::State& state) {
         b2FixtureDef fd;
         fd.shape = e.box ? static_cast<const b2Shape*>(&box) : &circle;
         fd.isSensor = true;
-        fd.filter.categoryBits = kEnemyLayer;
-        fd.filter.maskBits = kShotLayer;
+        fd.filter.categoryBits = kEnemyCategory;
+        fd.filter.maskBits = kShotCategory;
         body->CreateFixture(&fd);
         enemyBodies.push_back(body);
     }
@@ -229,8 +374,8 @@ void BM_Box2DWorld(benchmark::State& state) {
         b2FixtureDef fd;
         fd.shape = &circle;
         fd.isSensor = true;
-        fd.filter.categoryBits = kShotLayer;
-        fd.filter.maskBits = kEnemyLayer;
+        fd.filter.categoryBits = kShotCategory;
+        fd.filter.maskBits = kEnemyCategory;
         body->CreateFixture(&fd);
         shotBodies.push_back(body);
     }

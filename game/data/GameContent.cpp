@@ -6,9 +6,11 @@
 #include "game/core/InGameResources.h"
 #include "game/core/Loading.h"
 #include "game/core/WorldBuilder.h"
+#include "game/data/LayerTable.h"
 #include "game/data/Registry.h"
 #include "game/player/Ship.h"
 #include "game/spawning/BB_Spawner.h"
+#include "platform/engine/Physics2D.h"
 
 namespace nf {
 
@@ -39,18 +41,38 @@ void GameContent::Load(Runtime& rt, const fs::path& assetsDir) {
     RegisterAllComponents();
     assets_ = assetsDir;
     loader_ = std::make_unique<PrefabLoader>(rt);
-    for (auto& f : JsonFilesIn(assetsDir / "templates")) loader_->LoadTemplates(f);
-    loader_->ResolveReferences();
+    // The scene files first: one of them names the collision layers, which
+    // the templates' objects are on.
     sceneDocs_.clear();
-    for (auto& f : JsonFilesIn(assetsDir / "scene")) sceneDocs_.emplace_back(f.string(), PrefabLoader::ReadJsonFile(f));
+    layers_ = CollisionLayers{};
+    std::string layersFile;
+    for (auto& f : JsonFilesIn(assetsDir / "scene")) {
+        Json doc = PrefabLoader::ReadJsonFile(f);
+        if (doc.is_object() && doc.contains("physics")) {
+            if (!layersFile.empty()) throw DataError(f.string() + ".physics: the layers are named already in " + layersFile);
+            layersFile = f.string();
+            layers_ = ReadLayerTable(doc["physics"], layersFile + ".physics");
+            doc.erase("physics");
+            if (!doc.contains("objects")) continue;
+        }
+        sceneDocs_.emplace_back(f.string(), std::move(doc));
+    }
+    for (auto& f : JsonFilesIn(assetsDir / "templates")) {
+        Json doc = PrefabLoader::ReadJsonFile(f);
+        NameLayers(doc, layers_, f.string());
+        loader_->LoadTemplates(doc, f.string());
+    }
+    loader_->ResolveReferences();
     if (sceneDocs_.empty()) throw DataError((assetsDir / "scene").string() + ": no scene files");
+    for (auto& [label, doc] : sceneDocs_) NameLayers(doc, layers_, label);
 }
 
 void GameContent::RegisterScene(Runtime& rt) {
     rt.RegisterScene(kGameScene, [this](Runtime& r) { buildScene(r); });
 }
 
-void GameContent::buildScene(Runtime&) {
+void GameContent::buildScene(Runtime& rt) {
+    rt.System<PhysicsSystem>().SetLayers(layers_);
     loader_->ForgetScene();
     for (auto& [label, doc] : sceneDocs_) loader_->LoadScene(doc, label);
     loader_->ResolveReferences();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/data/Prefabs.h"
+#include "platform/physics/CollisionLayers.h"
 
 namespace nf {
 
@@ -17,7 +18,8 @@ class GameContent {
 public:
     static constexpr int kGameScene = 0;
 
-    // Reads assets/templates/*.json and assets/scene/*.json (in name order).
+    // Reads assets/scene/*.json and assets/templates/*.json (in name order);
+    // a scene file may name the collision layers (see LayerTable.h).
     // Throws DataError.
     void Load(Runtime& rt, const std::filesystem::path& assetsDir);
     // Registers the game scene with the runtime; each load builds it from the data.
@@ -25,6 +27,8 @@ public:
     // Checks what the game relies on once a scene is built; throws DataError.
     void Validate(Runtime& rt) const;
     PrefabLoader& loader() { return *loader_; }
+    // The collision layers the data names (the open table if none does).
+    const CollisionLayers& layers() const { return layers_; }
     const std::filesystem::path& assets() const { return assets_; }
 
     // The assets folder: $NUMBERFALL_ASSETS, else the one beside the sources.
@@ -34,6 +38,7 @@ private:
     void buildScene(Runtime& rt);
     std::filesystem::path assets_;
     std::unique_ptr<PrefabLoader> loader_;
+    CollisionLayers layers_;
     std::vector<std::pair<std::string, Json>> sceneDocs_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/engine/Physics2D.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 
@@ -34,6 +35,9 @@ void Collider2D::OnEnable() {
     d.userId = Pack(handle());
     d.tag = gameObject()->tag;
     d.trigger = isTrigger;
+    layer_ = gameObject()->layer;
+    d.layer = ps.layers_.Bit(layer_);
+    d.mask = ps.layers_.Mask(layer_);
     if (Rigidbody2D* rb = attachedRigidbody()) d.body = Pack(rb->handle());
     id_ = ps.world.Create(d);
     if (!listed_) {
@@ -63,42 +67,10 @@ bool Collider2D::shapeChanged() {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject()->GetComponentInParent<Rigidbody2D>(); }
 
-Bounds2D Collider2D::bounds() const {
-    PhysicsSystem& ps = PhysicsSystem::Get();
-    if (id_) {
-        const_cast<Collider2D*>(this)->RefreshShape();
-        ps.world.SetPose(id_, PoseOf(gameObject()).position, PoseOf(gameObject()).angle);
-        ps.world.SetScale(id_, PoseOf(gameObject()).scale);
-        return ps.world.GetBounds(id_);
-    }
-    // Not in the world (switched off): answer from the shape alone.
-    ColliderDesc d;
-    d.shape = shape();
-    d.pose = PoseOf(gameObject());
-    d.enabled = false;
-    ColliderId tmp = ps.world.Create(d);
-    Bounds2D b = ps.world.GetBounds(tmp);
-    ps.world.Destroy(tmp);
-    return b;
-}
+Bounds2D Collider2D::bounds() const { return PhysicsWorld::BoundsOf(shape(), PoseOf(gameObject())); }
 
 Vec2 Collider2D::ClosestPoint(Vec2 point) const {
-    PhysicsSystem& ps = PhysicsSystem::Get();
-    Pose2D pose = PoseOf(gameObject());
-    if (id_) {
-        const_cast<Collider2D*>(this)->RefreshShape();
-        ps.world.SetPose(id_, pose.position, pose.angle);
-        ps.world.SetScale(id_, pose.scale);
-        return ps.world.ClosestPoint(id_, point);
-    }
-    ColliderDesc d;
-    d.shape = shape();
-    d.pose = pose;
-    d.enabled = false;
-    ColliderId tmp = ps.world.Create(d);
-    Vec2 c = ps.world.ClosestPoint(tmp, point);
-    ps.world.Destroy(tmp);
-    return c;
+    return PhysicsWorld::ClosestPointOf(shape(), PoseOf(gameObject()), point);
 }
 
 // ------------------------------------------------------------ Rigidbody2D
@@ -136,6 +108,13 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) 
 
 // ------------------------------------------------------------ the frame step
 
+void PhysicsSystem::SetLayers(CollisionLayers layers) {
+    layers_ = std::move(layers);
+    for (auto& ref : colliders_)
+        if (Collider2D* c = ref.get(); c && c->id())
+            world.SetLayer(c->id(), layers_.Bit(c->layer_), layers_.Mask(c->layer_));
+}
+
 void PhysicsSystem::EarlyFrame(Runtime& r) {
     const float dt = r.time.deltaTime;
     std::erase_if(bodies_, [](const Ref<Rigidbody2D>& b) {
@@ -166,6 +145,10 @@ void PhysicsSystem::EarlyFrame(Runtime& r) {
         if (c->gameObject()->tag != world.GetTag(c->id())) world.SetTag(c->id(), c->gameObject()->tag);
         world.SetTrigger(c->id(), c->isTrigger);
         if (c->shapeChanged()) c->RefreshShape();
+        if (c->gameObject()->layer != c->layer_) {
+            c->layer_ = c->gameObject()->layer;
+            world.SetLayer(c->id(), layers_.Bit(c->layer_), layers_.Mask(c->layer_));
+        }
     }
 
     // Contacts are handed out only after the step, and every handle is checked

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/CollisionLayers.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace nf {
@@ -30,7 +31,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // World-space bounds and the closest point of the collider to `point`.
+    // World-space bounds and the closest point of the collider to `point`, from
+    // the shape and the object's pose as they are now (switched off or not).
     Bounds2D bounds() const;
     Vec2 ClosestPoint(Vec2 point) const;
     // Call after changing the shape's fields while enabled.
@@ -48,6 +50,7 @@ private:
     bool shapeChanged();
     ColliderShape given_;
     ColliderId id_;
+    int layer_ = 0;  // the object's layer as last given to the physics layer
     bool listed_ = false;
 };
 
@@ -89,6 +92,10 @@ public:
 class PhysicsSystem final : public FrameSystem {
 public:
     PhysicsWorld world;
+    // Which layers meet, for every collider from now on (those already in the
+    // world too).
+    void SetLayers(CollisionLayers layers);
+    const CollisionLayers& layers() const { return layers_; }
     void EarlyFrame(Runtime& rt) override;
     void SceneUnloaded(Runtime&) override {}
     static PhysicsSystem& Get() { return rt().System<PhysicsSystem>(); }
@@ -99,6 +106,7 @@ private:
     friend class Physics2D;
     std::vector<Ref<Collider2D>> colliders_;
     std::vector<Ref<Rigidbody2D>> bodies_;
+    CollisionLayers layers_;
 };
 
 } // namespace nf

@@ -16,10 +16,13 @@
 // for ~5,500 real overlaps.
 //
 // What we do instead: a broad phase of our own and Box2D's shapes and collision
-// routines for the narrow phase. bench/PhysicsBench.cpp runs that load: this
-// layer takes about 2.2 times as long as the same scene on plain arrays with a
-// hand-written grid (0.40 ms against 0.18 ms a step here), and about a
-// thirtieth of the b2World there.
+// routines for the narrow phase. bench/PhysicsBench.cpp runs that load with
+// the game's layers and a ground line: this layer takes about 1.4 times as
+// long as plain arrays with a hand-written grid doing the same work (pairs
+// sorted, diffed against the last step, events handed out after it: 0.45 ms
+// against 0.32 ms a step here), and about a thirtieth of the b2World there.
+// Layers matter more than anything below: with every layer meeting every
+// layer the same step costs about 18 times as much (shots against shots).
 //
 // Algorithm, once per Step():
 //  1. Proxies. Every enabled collider gets a proxy: world transform, AABB and
@@ -471,9 +474,7 @@ const std::string& PhysicsWorld::GetTag(ColliderId id) const {
 }
 
 // Rebuilds the shape in the body frame, scaled.
-void PhysicsWorld::Bake(std::uint32_t index) const {
-    const Slot& s = slots_[index];
-    const SlotShape& sh = shapes_[index];
+void PhysicsWorld::Bake(const Slot& s, const SlotShape& sh) {
     const ColliderShape& shape = sh.shape;
     const Vec2 scale = s.pose.scale;
     const float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
@@ -530,10 +531,11 @@ void PhysicsWorld::Bake(std::uint32_t index) const {
 }
 
 // Brings the world transform and AABB up to date with shape, scale and pose.
-void PhysicsWorld::Refresh(std::uint32_t index) const {
-    const Slot& s = slots_[index];
+void PhysicsWorld::Refresh(std::uint32_t index) const { Refresh(slots_[index], shapes_[index]); }
+
+void PhysicsWorld::Refresh(const Slot& s, const SlotShape& sh) {
     if (!s.shapeDirty && !s.poseDirty) return;
-    if (s.shapeDirty) Bake(index);
+    if (s.shapeDirty) Bake(s, sh);
     s.xf.p = ToB2(s.pose.position);
     if (s.pose.angle == 0.0f) s.xf.q.SetIdentity();
     else s.xf.q.Set(s.pose.angle * kDeg2Rad);
@@ -551,8 +553,8 @@ void PhysicsWorld::Refresh(std::uint32_t index) const {
         s.aabb.upperBound = s.center + b2Vec2(ex, ey);
         break;
     }
-    case Baked::Polygon: shapes_[index].polygon.ComputeAABB(&s.aabb, s.xf, 0); break;
-    case Baked::Capsule: shapes_[index].capsule.ComputeAABB(&s.aabb, s.xf, 0); break;
+    case Baked::Polygon: sh.polygon.ComputeAABB(&s.aabb, s.xf, 0); break;
+    case Baked::Capsule: sh.capsule.ComputeAABB(&s.aabb, s.xf, 0); break;
     case Baked::Empty: s.aabb.lowerBound = s.aabb.upperBound = s.center; break;
     }
     s.shapeDirty = s.poseDirty = false;
@@ -871,13 +873,17 @@ Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
     const Slot* s = Find(id);
     if (!s) return point;
     Refresh(id.index);
-    switch (s->baked) {
-    case Baked::Empty: return FromB2(s->center);
+    return ClosestPoint(*s, shapes_[id.index], point);
+}
+
+Vec2 PhysicsWorld::ClosestPoint(const Slot& s, const SlotShape& sh, Vec2 point) {
+    switch (s.baked) {
+    case Baked::Empty: return FromB2(s.center);
     case Baked::Circle: {
-        const Vec2 c = FromB2(s->center);
+        const Vec2 c = FromB2(s.center);
         const Vec2 d = point - c;
         const float len = d.Length();
-        return len <= s->radius ? point : c + d * (s->radius / len);
+        return len <= s.radius ? point : c + d * (s.radius / len);
     }
     case Baked::Rect:
     case Baked::Polygon:
@@ -886,18 +892,40 @@ Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
     // Distance from the shape's core (radius left out) to the point, by GJK.
     const b2Vec2 target = ToB2(point);
     b2DistanceInput in;
-    in.proxyA.Set(shapes_[id.index].Get(s->baked), 0);
+    in.proxyA.Set(sh.Get(s.baked), 0);
     in.proxyB.Set(&target, 1, 0.0f);
-    in.transformA = s->xf;
+    in.transformA = s.xf;
     in.transformB.SetIdentity();
     in.useRadii = false;
     b2SimplexCache cache;
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
-    const float radius = s->baked == Baked::Capsule ? s->radius : 0.0f;
+    const float radius = s.baked == Baked::Capsule ? s.radius : 0.0f;
     if (out.distance <= radius) return point;
     return FromB2(out.pointA + (radius / out.distance) * (target - out.pointA));
+}
+
+// A shape at a pose, baked on the stack: the same routines as a collider in
+// the world, so the answers agree to the bit.
+struct PhysicsWorld::LooseShape {
+    Slot slot;
+    SlotShape shape;
+    LooseShape(const ColliderShape& s, const Pose2D& pose) {
+        shape.shape = s;
+        slot.pose = pose;
+        Refresh(slot, shape);
+    }
+};
+
+Bounds2D PhysicsWorld::BoundsOf(const ColliderShape& shape, const Pose2D& pose) {
+    const LooseShape loose(shape, pose);
+    return {FromB2(loose.slot.aabb.lowerBound), FromB2(loose.slot.aabb.upperBound)};
+}
+
+Vec2 PhysicsWorld::ClosestPointOf(const ColliderShape& shape, const Pose2D& pose, Vec2 point) {
+    const LooseShape loose(shape, pose);
+    return ClosestPoint(loose.slot, loose.shape, point);
 }
 
 Bounds2D PhysicsWorld::GetBounds(ColliderId id) const {

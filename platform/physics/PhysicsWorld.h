@@ -151,6 +151,9 @@ public:
     // The point of the collider nearest to `point`; `point` itself when it lies inside.
     Vec2 ClosestPoint(ColliderId id, Vec2 point) const;
     Bounds2D GetBounds(ColliderId id) const;
+    // The same answers for a shape in no world (a switched-off collider's).
+    static Bounds2D BoundsOf(const ColliderShape& shape, const Pose2D& pose);
+    static Vec2 ClosestPointOf(const ColliderShape& shape, const Pose2D& pose, Vec2 point);
     // Enabled colliders overlapping the circle whose layer meets `mask`, oldest first.
     void OverlapCircle(Vec2 center, float radius, std::vector<ColliderId>& out,
                        std::uint32_t mask = ~0u) const;
@@ -163,13 +166,16 @@ private:
     struct Proxy;
     struct Contact;
     struct FilterClass;
+    struct LooseShape;
 
     Slot* Find(ColliderId id);
     const Slot* Find(ColliderId id) const;
     void Enlist(std::uint32_t index);
     bool Listed(std::uint32_t index, std::uint64_t serial) const;
     void Refresh(std::uint32_t index) const;
-    void Bake(std::uint32_t index) const;
+    static void Refresh(const Slot& slot, const SlotShape& shape);
+    static void Bake(const Slot& slot, const SlotShape& shape);
+    static Vec2 ClosestPoint(const Slot& slot, const SlotShape& shape, Vec2 point);
     void BuildProxies();
     void BuildGrid(FilterClass& cls, Vec2 grow);
     void Query(const FilterClass& grid, std::uint32_t rank, bool self);

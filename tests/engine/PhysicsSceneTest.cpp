@@ -91,4 +91,69 @@ TEST(PhysicsScene, ACallbackDestroyingTheOtherSideIsSafeAndQueriesWork) {
     EXPECT_EQ(hits[0]->gameObject()->name, "near");
 }
 
+// Shots meet enemies; neither meets its own kind.
+CollisionLayers ShotsAndEnemies() {
+    CollisionLayers t;
+    t.Add("Default");
+    t.Meet(t.Add("Enemy"), t.Add("Shot"));
+    return t;
+}
+
+GameObject* OnLayer(GameObject* o, int layer) {
+    o->layer = layer;
+    return o;
+}
+
+TEST(PhysicsScene, CollidersMeetOnlyWhereTheirObjectsLayersMeet) {
+    Runtime rt;
+    PhysicsSystem::Get().SetLayers(ShotsAndEnemies());
+    // Everything overlaps everything, at the origin.
+    Counter* enemyA = OnLayer(Circle("enemyA", "Enemy", {0, 0, 0}, 0.5f), 1)->AddComponent<Counter>();
+    Counter* enemyB = OnLayer(Circle("enemyB", "Enemy", {0.1f, 0, 0}, 0.5f), 1)->AddComponent<Counter>();
+    Counter* shotA = OnLayer(Circle("shotA", "Bullet", {0, 0.1f, 0}, 0.1f), 2)->AddComponent<Counter>();
+    Counter* shotB = OnLayer(Circle("shotB", "Bullet", {0, -0.1f, 0}, 0.1f), 2)->AddComponent<Counter>();
+    Counter* plain = Circle("plain", "Untagged", {0, 0, 0}, 0.1f)->AddComponent<Counter>();
+    rt.Frame();
+    EXPECT_EQ(enemyA->enters, 2) << "both shots, not the other enemy";
+    EXPECT_EQ(enemyB->enters, 2);
+    EXPECT_EQ(shotA->enters, 2) << "both enemies, not the other shot";
+    EXPECT_EQ(shotB->enters, 2);
+    EXPECT_EQ(plain->enters, 0) << "Default meets nothing in this table";
+
+    // An object moved to another layer keeps its collider; its contacts follow
+    // the new layer at the next step.
+    shotA->gameObject()->layer = 1;
+    rt.Frame();
+    EXPECT_EQ(enemyA->exits, 1) << "the shot turned enemy no longer meets enemies";
+    EXPECT_EQ(shotA->exits, 2);
+    EXPECT_EQ(shotA->enters, 3) << "and now meets the other shot";
+    EXPECT_EQ(shotB->enters, 3);
+
+    // A new table reaches the colliders already in the world.
+    PhysicsSystem::Get().SetLayers(CollisionLayers{});
+    rt.Frame();
+    EXPECT_EQ(plain->enters, 4) << "every layer meets every layer again";
+    EXPECT_EQ(enemyA->enters, 5) << "the other enemy, the shot turned enemy and the plain one join the shot";
+}
+
+TEST(PhysicsScene, ASwitchedOffColliderAnswersFromItsShapeWhereItsObjectIsNow) {
+    Runtime rt;
+    GameObject* o = rt.CreateObject("box");
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = {2, 1};
+    rt.Frame();
+    box->SetEnabled(false);
+    o->SetPosition({3, 1, 0});
+    o->SetLocalScale({2, 1, 1});
+    const std::size_t colliders = PhysicsSystem::Get().world.ColliderCount();
+    const Bounds2D b = box->bounds();
+    EXPECT_NEAR(b.min.x, 1, 1e-5);
+    EXPECT_NEAR(b.max.x, 5, 1e-5);
+    EXPECT_NEAR(b.max.y, 1.5f, 1e-5);
+    const Vec2 c = box->ClosestPoint({0, 1});
+    EXPECT_NEAR(c.x, 1, 1e-5);
+    EXPECT_NEAR(c.y, 1, 1e-5);
+    EXPECT_EQ(PhysicsSystem::Get().world.ColliderCount(), colliders);
+}
+
 } // namespace
