@@ -117,6 +117,7 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         std::fprintf(stderr, "numberfall: cannot draw: %s\n", error.c_str());
         return 1;
     }
+    glyphs.ReleasePixels(); // the texture has them
     DeviceSystem& devices = DeviceSystem::Get();
     AudioOptions ao;
     ao.log = [](const std::string& line) { Log::Notice(line); };

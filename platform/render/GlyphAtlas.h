@@ -68,6 +68,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    // Lets the pixels go once they are uploaded (8 MiB at the default sizes);
+    // the faces and glyph boxes stay for laying text out.
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
     // Glyph bitmaps rendered by the font library since this atlas was built.
     int glyphRenders() const { return glyphRenders_; }
 

@@ -29,16 +29,35 @@ SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, SDL_ScaleMode scale,
+// The atlases go up part by part, straight from their own pixels: a copy of
+// the whole texture in memory would only raise the launch's peak.
+SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const SpriteAtlas& sprites, const GlyphAtlas& glyphs, int glyphTop,
                     std::string* error) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t || SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4) != 0) {
+    auto part = [&](int x, int y, int pw, int ph, const std::uint8_t* from, int pitch) {
+        if (pw <= 0 || ph <= 0) return true;
+        const SDL_Rect rect{x, y, pw, ph};
+        return SDL_UpdateTexture(t, &rect, from, pitch) == 0;
+    };
+    // What no atlas covers is cleared, so filtering at an edge reads transparency.
+    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * 64 * 4, 0);
+    auto blank = [&](int x, int y, int bw, int bh) {
+        for (int row = y; row < y + bh; row += 64)
+            if (!part(x, row, bw, std::min(64, y + bh - row), clear.data(), w * 4)) return false;
+        return true;
+    };
+    const bool ok = t && part(0, 0, sprites.width(), sprites.height(), sprites.Pixels().data(), sprites.width() * 4) &&
+                    part(0, glyphTop, glyphs.width(), glyphs.height(), glyphs.Pixels().data(), glyphs.width() * 4) &&
+                    blank(sprites.width(), 0, w - sprites.width(), glyphTop) &&
+                    blank(0, sprites.height(), sprites.width(), glyphTop - sprites.height()) &&
+                    blank(glyphs.width(), glyphTop, w - glyphs.width(), h - glyphTop);
+    if (!ok) {
         if (error) *error = std::string("cannot make a texture: ") + SDL_GetError();
         if (t) SDL_DestroyTexture(t);
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, scale);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
@@ -69,15 +88,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const
                      " x " + std::to_string(info.max_texture_height) + ")";
         return nullptr;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
-    auto place = [&](const std::vector<std::uint8_t>& from, int fw, int fh, int y0) {
-        for (int y = 0; y < fh; ++y)
-            std::copy_n(from.data() + static_cast<std::size_t>(y) * fw * 4, static_cast<std::size_t>(fw) * 4,
-                        pixels.data() + (static_cast<std::size_t>(y0 + y) * w) * 4);
-    };
-    place(sprites.Pixels(), sprites.width(), sprites.height(), 0);
-    place(glyphs.Pixels(), glyphs.width(), glyphs.height(), top);
-    b->texture_ = Upload(r, w, h, pixels, SDL_ScaleModeLinear, error);
+    b->texture_ = Upload(r, w, h, sprites, glyphs, top, error);
     if (!b->texture_) return nullptr;
     b->glyphTop_ = top;
     const std::string driver = info.name ? info.name : "";
