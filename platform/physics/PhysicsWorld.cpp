@@ -17,12 +17,12 @@
 //
 // What we do instead: a broad phase of our own and Box2D's shapes and collision
 // routines for the narrow phase. bench/PhysicsBench.cpp runs that load with
-// the game's layers and a ground line: this layer takes about 1.4 times as
+// the game's layers and a ground line: this layer takes about 1.5 times as
 // long as plain arrays with a hand-written grid doing the same work (pairs
-// sorted, diffed against the last step, events handed out after it: 0.45 ms
-// against 0.32 ms a step here), and about a thirtieth of the b2World there.
+// sorted, diffed against the last step, events handed out after it: 0.46 ms
+// against 0.31 ms a step here), and about a fiftieth of the b2World there.
 // Layers matter more than anything below: with every layer meeting every
-// layer the same step costs about 18 times as much (shots against shots).
+// layer the same step costs about 16 times as much (shots against shots).
 //
 // Algorithm, once per Step():
 //  1. Proxies. Every enabled collider gets a proxy: world transform, AABB and
