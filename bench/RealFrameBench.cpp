@@ -111,11 +111,6 @@ struct HeavyPlay {
     }
 };
 
-HeavyPlay& Play() {
-    static HeavyPlay* play = new HeavyPlay();
-    return *play;
-}
-
 // The same sprites and glyphs as the engine drew, straight to SDL.
 struct Floor {
     SDL_Texture* sprites = nullptr;
@@ -273,7 +268,8 @@ double Median(std::vector<double>& v) {
 }
 
 void BM_RealFrame(benchmark::State& state) {
-    HeavyPlay& play = Play();
+    // Built for the run and gone after it: one runtime lives at a time.
+    HeavyPlay play;
     if (!play.error.empty()) {
         state.SkipWithError(play.error.c_str());
         return;
