@@ -1,13 +1,35 @@
 #include "platform/engine/Entity.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace nf {
 
+namespace {
+// This thread's tables, for an entity that dies while another runtime is current.
+thread_local std::vector<EntityTable*> liveTables;
+} // namespace
+
 EntityTable::EntityTable(std::uint32_t firstGeneration)
     : slots_(1), // slot 0 stays empty: the null handle
-      firstGeneration_(firstGeneration ? firstGeneration : 1) {}
+      firstGeneration_(firstGeneration ? firstGeneration : 1) {
+    liveTables.push_back(this);
+}
+
+EntityTable::~EntityTable() { std::erase(liveTables, this); }
+
+void EntityTable::Release(const Entity* e, Handle h) {
+    if (current_ && current_->Find(h) == e) {
+        current_->Remove(h);
+        return;
+    }
+    for (EntityTable* t : liveTables)
+        if (t->Find(h) == e) {
+            t->Remove(h);
+            return;
+        }
+}
 
 Handle EntityTable::Add(Entity* e) {
     std::uint32_t index;

@@ -40,6 +40,7 @@ struct Handle {
 class EntityTable {
 public:
     explicit EntityTable(std::uint32_t firstGeneration = 1);
+    ~EntityTable();
     EntityTable(const EntityTable&) = delete;
     EntityTable& operator=(const EntityTable&) = delete;
 
@@ -59,6 +60,9 @@ public:
         return s.gen == h.gen ? s.ptr : nullptr;
     }
     std::size_t Live() const { return slots_.size() - 1 - free_.size(); }
+    // Takes a dying entity out of the table it joined: the current one, or
+    // (should it die while another runtime is current) whichever holds it.
+    static void Release(const Entity* e, Handle h);
 
 private:
     friend class Runtime; // switches the current table with the current runtime
@@ -72,19 +76,19 @@ private:
     std::uint32_t firstGeneration_;
 };
 
+// No pointer to its table: the frame loop walks many entities, and a smaller
+// one keeps more of them in the cache.
 class Entity {
 public:
-    Entity() : table_(tableForNew()), handle_(table_->Add(this)) {}
+    Entity() : handle_(tableForNew()->Add(this)) {}
     // A copy is a new entity: it gets its own slot.
-    Entity(const Entity&) : table_(tableForNew()), handle_(table_->Add(this)) {}
+    Entity(const Entity&) : handle_(tableForNew()->Add(this)) {}
     Entity& operator=(const Entity&) { return *this; }
-    // Leaves the table it joined, whichever runtime is current.
-    virtual ~Entity() { table_->Remove(handle_); }
+    virtual ~Entity() { EntityTable::Release(this, handle_); }
     Handle handle() const { return handle_; }
 
 private:
     static EntityTable* tableForNew();
-    EntityTable* table_;
     Handle handle_;
 };
 

@@ -100,6 +100,19 @@ TEST(TwoRuntimes, DestroyingOneLeavesTheOtherWorking) {
     EXPECT_FALSE(b.object);
 }
 
+TEST(TwoRuntimes, AnEntityDyingWhileTheOtherIsCurrentLeavesItsOwnTable) {
+    Runtime a(1);
+    auto loose = std::make_unique<Ear>(); // a's, outside any object
+    const Handle h = loose->handle();
+    Runtime b(2);
+    const std::size_t inB = EntityTable::LiveCount();
+    loose.reset();
+    EXPECT_EQ(EntityTable::LiveCount(), inB) << "b's table is untouched";
+    Runtime::Scope in(a);
+    EXPECT_EQ(EntityTable::Lookup(h), nullptr);
+    EXPECT_EQ(EntityTable::LiveCount(), 0u);
+}
+
 TEST(TwoRuntimes, ServicesAreEachRuntimesOwn) {
     Runtime a(1);
     std::vector<std::string> linesA;
