@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/data/GameContent.h"
+#include "game/core/GameContent.h"
 #include "platform/render/Png.h"
 
 namespace nf {

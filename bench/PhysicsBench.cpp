@@ -12,7 +12,7 @@
 // enemies; shots never meet shots, enemies never enemies); argument 1 is every
 // layer meeting every layer, what the game did before its colliders took
 // their layers. BM_Box2DWorld is a b2World at the same load, for reference.
-#include "game/data/GameContent.h"
+#include "game/core/GameContent.h"
 #include "game/data/LayerTable.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Physics2D.h"

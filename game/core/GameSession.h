@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/data/GameContent.h"
+#include "game/core/GameContent.h"
 #include "platform/engine/Analytics.h"
 #include "platform/engine/Runtime.h"
 

@@ -1,4 +1,4 @@
-#include "game/data/GameContent.h"
+#include "game/core/GameContent.h"
 
 #include <algorithm>
 #include <set>
