@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Entity.h"
 
 namespace nf {
@@ -94,7 +95,9 @@ public:
         return locals ? locals->Get<Ref<T>>(id_).get() : nullptr;
     }
     SingleInstance& operator=(T* p) {
-        RuntimeLocals::Current().Get<Ref<T>>(id_) = p;
+        Ref<T>& slot = RuntimeLocals::Current().Get<Ref<T>>(id_);
+        NF_ASSERT(!p || !slot || slot.get() == p, "A second instance took the place of the live one");
+        slot = p;
         return *this;
     }
     SingleInstance& operator=(std::nullptr_t) { return *this = static_cast<T*>(nullptr); }
