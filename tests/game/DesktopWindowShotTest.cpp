@@ -27,7 +27,10 @@ namespace {
 
 // ---------------------------------------------------------------- the injector
 
-// NF_X_INPUT: "wait SECONDS", "key KEYSYM" and "click X Y" (screen pixels), separated by ';'.
+// NF_X_INPUT: "window" (until the game's window is on the screen), "wait SECONDS",
+// "key KEYSYM" and "click X Y" (screen pixels), separated by ';'. Waiting for the
+// window first keeps the input in step with the game on a loaded machine, where
+// start-up can take seconds.
 TEST(InjectXInput, Run) {
     const char* script = std::getenv("NF_X_INPUT");
     if (!script) GTEST_SKIP() << "only inside a window test";
@@ -42,7 +45,13 @@ TEST(InjectXInput, Run) {
     auto fakeKey = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
     auto fakeMotion = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(xtst, "XTestFakeMotionEvent"));
     auto fakeButton = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    ASSERT_TRUE(openDisplay && keycode && sync && closeDisplay && fakeKey && fakeMotion && fakeButton);
+    using Window = unsigned long;
+    auto rootWindow = reinterpret_cast<Window (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
+    auto queryTree = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>(
+        dlsym(x11, "XQueryTree"));
+    auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFree"));
+    ASSERT_TRUE(openDisplay && keycode && sync && closeDisplay && fakeKey && fakeMotion && fakeButton && rootWindow &&
+                queryTree && xfree);
     Display* d = openDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     std::stringstream steps(script);
@@ -51,7 +60,17 @@ TEST(InjectXInput, Run) {
         std::istringstream in(step);
         std::string what;
         in >> what;
-        if (what == "wait") {
+        if (what == "window") {
+            // No window manager: the game's window is a child of the root.
+            for (int tries = 0; tries < 400; ++tries) {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                queryTree(d, rootWindow(d), &root, &parent, &children, &count);
+                if (children) xfree(children);
+                if (count > 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        } else if (what == "wait") {
             double s = 0;
             in >> s;
             std::this_thread::sleep_for(std::chrono::duration<double>(s));
@@ -126,7 +145,7 @@ TEST(DesktopWindowShot, EscDuringARunShowsThePausedPanel) {
     nf::test::TempDir data;
     // The pointer rests over the window (keys go where it is without a window
     // manager), then Esc once the run has begun.
-    Shot s = RunGameWithXInput(data, "--windowed --play", 330, "wait 0.3; click " + At(20, 900) + "; wait 2.6; key ff1b");
+    Shot s = RunGameWithXInput(data, "--windowed --play", 330, "window; wait 0.5; click " + At(20, 900) + "; wait 2.4; key ff1b");
     ASSERT_EQ(s.w, 540);
     EXPECT_GT(s.Near(150, 270, 390, 330, 0xff, 0xd2, 0x3f), 300) << "PAUSED in gold";
     EXPECT_GT(s.Near(120, 430, 420, 500, 0x2e, 0xcc, 0x71), 3000) << "the green CONTINUE";
@@ -135,7 +154,7 @@ TEST(DesktopWindowShot, EscDuringARunShowsThePausedPanel) {
 
 TEST(DesktopWindowShot, SettingsOnTheMenuOpensTheSettingsPanel) {
     nf::test::TempDir data;
-    Shot s = RunGameWithXInput(data, "--windowed", 240, "wait 2.0; click " + At(270, 42));
+    Shot s = RunGameWithXInput(data, "--windowed", 240, "window; wait 1.5; click " + At(270, 42));
     ASSERT_EQ(s.w, 540);
     EXPECT_GT(s.Near(150, 180, 390, 240, 0xff, 0xd2, 0x3f), 300) << "SETTINGS in gold";
     EXPECT_GT(s.Near(90, 306, 450, 334, 0xff, 0xd2, 0x3f), 1000) << "the music slider's fill";
