@@ -30,6 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,8 +51,13 @@ struct Launch {
     std::string output; // what it printed on its standard output
 };
 
-// The peak resident memory of a live process, in MiB (0 once it is gone).
-double HighWaterMib(pid_t pid) {
+// The peak resident memory of a live process, in MiB (0 once it is gone, and
+// 0 until it runs with its own command line `cmdline`: between fork and exec
+// it still has this benchmark's pages, and its high-water mark would be ours).
+double HighWaterMib(pid_t pid, const std::string& cmdline) {
+    std::ifstream args("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(args)), std::istreambuf_iterator<char>());
+    if (now != cmdline) return 0;
     std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
     if (!f) return 0;
     char line[256];
@@ -73,6 +80,9 @@ Launch Run(const fs::path& binary, const std::vector<std::string>& args, const f
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::string cmdline;
+    for (char* a : argv)
+        if (a) cmdline.append(a).push_back('\0');
     int out = -1, term = -1;
     if (openpty(&out, &term, nullptr, nullptr, nullptr) != 0) return result;
     const auto t0 = Clock::now();
@@ -101,7 +111,7 @@ Launch Run(const fs::path& binary, const std::vector<std::string>& args, const f
         if (result.firstFrameMs < 0 && ((!watch.empty() && fs::exists(watch)) ||
                                         (!line.empty() && result.output.find(line) != std::string::npos)))
             result.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        result.peakRssMib = std::max(result.peakRssMib, HighWaterMib(pid));
+        result.peakRssMib = std::max(result.peakRssMib, HighWaterMib(pid, cmdline));
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
