@@ -185,9 +185,13 @@ TEST_F(WeaponScene, RocketPassesTheWholePartOfItsPowerAndFliesOnWithTheRest) {
         runtime.RunUntil([&] { return !enemy || !rocket || enemy->currentHealth != c.hp; }, 60);
         double powerNow = rocket ? rocket->power() : 0;
         runtime.RunFrames(2);
-        if (c.hpLeft < 0) EXPECT_FALSE(enemy);
-        else if (enemy) EXPECT_DOUBLE_EQ(enemy->currentHealth, c.hpLeft);
-        else ADD_FAILURE() << "the enemy should have survived";
+        if (c.hpLeft < 0) {
+            EXPECT_FALSE(enemy);
+        } else if (enemy) {
+            EXPECT_DOUBLE_EQ(enemy->currentHealth, c.hpLeft);
+        } else {
+            ADD_FAILURE() << "the enemy should have survived";
+        }
         EXPECT_NEAR(powerNow, c.powerLeft, 1e-9);
         EXPECT_EQ(static_cast<bool>(rocket), !c.spent);
         EXPECT_EQ(Bursts(), burstsBefore + (c.spent ? 1 : 0)) << "a spent rocket bursts once";
