@@ -131,8 +131,11 @@ TEST_F(MoneyDisplayTest, TheFullDigitsCountShowsFromStageSeven) {
         rt().FindObjectOfType<PanelMenu>()->Play();
         session->Frame();
         Money::instance()->AddMoneyDuringGame(12345);
-        if (stage >= 7) EXPECT_EQ(Text(kDigits), "12345");
-        else EXPECT_EQ(Text(kDigits), "0") << "hidden and no longer listening";
+        if (stage >= 7) {
+            EXPECT_EQ(Text(kDigits), "12345");
+        } else {
+            EXPECT_EQ(Text(kDigits), "0") << "hidden and no longer listening";
+        }
         session->RunFrames(60);
         EXPECT_EQ(digits->activeSelf(), stage >= 7) << "for the whole stage";
     }
