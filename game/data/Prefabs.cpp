@@ -1,6 +1,5 @@
 #include "game/data/Prefabs.h"
 
-#include "game/data/Registry.h"
 
 #include <fstream>
 #include <sstream>
@@ -164,17 +163,23 @@ void FieldReader::actions(const char* key, std::vector<std::function<void()>>& l
 
 // ------------------------------------------------------------ PrefabLoader
 
+namespace {
+void (*gRegisterAll)() = nullptr;
+} // namespace
+
+void PrefabLoader::SetTypeRegistration(void (*registerAll)()) { gRegisterAll = registerAll; }
+
 // Each runtime knows its own types: the game's, made known on first use, and any
 // a test registers over them, which go with that runtime.
 std::map<std::string, PrefabLoader::ActionMaker>& PrefabLoader::actionRegistry() {
     static RuntimeLocal<std::map<std::string, ActionMaker>> r;
-    RegisterAllComponents();
+    if (gRegisterAll) gRegisterAll();
     return r.get();
 }
 
 std::map<std::string, PrefabLoader::Fill>& PrefabLoader::registry() {
     static RuntimeLocal<std::map<std::string, Fill>> r;
-    RegisterAllComponents();
+    if (gRegisterAll) gRegisterAll();
     return r.get();
 }
 

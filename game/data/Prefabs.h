@@ -109,6 +109,9 @@ public:
         };
     }
     static bool IsRegistered(const std::string& type) { return registry().count(type) != 0; }
+    // The game's own component types, made known to each runtime on its first
+    // use of the registry. The game hands the function in: data knows no subsystem.
+    static void SetTypeRegistration(void (*registerAll)());
 
     // An operation a button may be bound to in the data files, as "Type.name".
     template <class T> static void RegisterAction(const std::string& type, const std::string& name,

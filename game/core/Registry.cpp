@@ -1,5 +1,7 @@
 #include "game/data/Registry.h"
 
+#include "game/data/Prefabs.h"
+
 #include "platform/engine/RuntimeLocal.h"
 
 namespace nf {
@@ -24,5 +26,12 @@ void RegisterAllComponents() {
     RegisterChooserComponents();
     RegisterCaptureComponents();
 }
+
+// The prefab loader asks for the game's types through this hook. Every binary
+// that loads the game's data links this file (the content loader calls
+// RegisterAllComponents), so the hook is in place before main.
+namespace {
+[[maybe_unused]] const bool kTypesHandedIn = (PrefabLoader::SetTypeRegistration(&RegisterAllComponents), true);
+} // namespace
 
 } // namespace nf
