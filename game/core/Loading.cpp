@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "game/core/WorldBuilder.h"
 #include "game/data/SaveRecords.h"
+#include "game/fx/RecordedWorld.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/economy/UpgradesShipSaveFile.h"
 #include "platform/engine/Files.h"
@@ -39,6 +41,14 @@ std::string ImpossibleProgress(const PlayerData& data, bool checkStage) {
                        .worldStages.size()) - 1;
     return nrbf::OutOfRange("currentStage", data.currentStage, 1, last);
 }
+
+// The effects below the core (background colour, music) read the record's world
+// through this; every binary that plays the game's scene links this file.
+std::optional<int> WorldOfTheRecord() {
+    const Loading* progress = Loading::instance();
+    return progress ? std::optional<int>(progress->currentWorld) : std::nullopt;
+}
+[[maybe_unused]] const bool kWorldHandedIn = (SetRecordedWorldSource(&WorldOfTheRecord), true);
 } // namespace
 
 void Loading::Awake() {

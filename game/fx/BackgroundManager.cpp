@@ -1,6 +1,6 @@
 #include "game/fx/BackgroundManager.h"
 
-#include "game/core/Loading.h"
+#include "game/fx/RecordedWorld.h"
 #include "platform/engine/Rendering.h"
 
 namespace nf {
@@ -13,9 +13,8 @@ const Color* BackgroundManager::ColorForWorld(int world) const {
 }
 
 void BackgroundManager::Start() {
-    Loading* progress = Loading::instance();
     SceneCamera* cam = SceneCamera::main();
-    const Color* c = ColorForWorld(progress ? progress->currentWorld : 0);
+    const Color* c = ColorForWorld(RecordedWorld().value_or(0));
     if (cam && c) cam->backgroundColor = *c;
 }
 

@@ -1,6 +1,6 @@
 #include "game/fx/SoundManager.h"
 
-#include "game/core/Loading.h"
+#include "game/fx/RecordedWorld.h"
 #include "game/fx/WorldMusic.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/UI.h"
@@ -41,7 +41,7 @@ void SoundManager::Start() {
     if (!playMusic || instance() != this) return;
     Audio* audio = DeviceSystem::Get().audio.get();
     if (!audio) return;
-    const int world = Loading::instance() ? Loading::instance()->currentWorld : 1;
+    const int world = RecordedWorld().value_or(1);
     // The same world's loop keeps playing through the scene's reloads.
     audio->PlayMusic(WorldMusicClip(*audio, world), musicVolume);
     audio->SetMusicDucked(AnyPanelUp());
