@@ -33,6 +33,20 @@ struct CopiedAssets {
     fs::path Physics() const { return dir / "scene/05_physics.json"; }
     Json Read() const { return PrefabLoader::ReadJsonFile(Physics()); }
     void Write(const Json& doc) const { std::ofstream(Physics()) << doc.dump(2); }
+    // Puts the coin template on `layer` (written as it stands in the file); false if
+    // the template no longer gives its layer as 4.
+    bool SetCoinLayer(const std::string& layer) const {
+        const fs::path coins = dir / "templates/coins.json";
+        std::ifstream in(coins);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        const std::string given = "\"layer\": 4";
+        const auto at = text.find(given);
+        if (at == std::string::npos) return false;
+        text.replace(at, given.size(), layer);
+        std::ofstream(coins) << text;
+        return true;
+    }
 };
 
 std::unique_ptr<GameSession> Launch(const test::TempDir& data, const fs::path& assets = {}) {
@@ -85,15 +99,7 @@ TEST(PhysicsLayers, APairTheDataMakesMeetDoes) {
     doc["physics"]["meets"]["Bullet"].push_back("Bullet");
     assets.Write(doc);
     // A layer may be named as well as numbered.
-    const fs::path coins = assets.dir / "templates/coins.json";
-    std::ifstream in(coins);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    const std::string given = "\"layer\": 4";
-    const auto at = text.find(given);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, given.size(), "\"layer\": \"Coin\"");
-    std::ofstream(coins) << text;
+    ASSERT_TRUE(assets.SetCoinLayer("\"layer\": \"Coin\""));
     test::TempDir data;
     auto session = Launch(data, assets.dir.path());
     EXPECT_EQ(session->content().loader().Template("Coin")->layer, 4);
@@ -138,15 +144,7 @@ TEST(PhysicsLayers, ABadLayerInTheDataStopsTheLaunchNamingTheEntry) {
     };
     for (const auto& [layer, message] : strays) {
         CopiedAssets assets;
-        const fs::path coins = assets.dir / "templates/coins.json";
-        std::ifstream in(coins);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        in.close();
-        const std::string given = "\"layer\": 4";
-        const auto at = text.find(given);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, given.size(), layer);
-        std::ofstream(coins) << text;
+        ASSERT_TRUE(assets.SetCoinLayer(layer));
         test::TempDir data;
         try {
             Launch(data, assets.dir.path());
