@@ -51,13 +51,16 @@ struct Launch {
     std::string output; // what it printed on its standard output
 };
 
-// The peak resident memory of a live process, in MiB (0 once it is gone, and
-// 0 until it runs with its own command line `cmdline`: between fork and exec
-// it still has this benchmark's pages, and its high-water mark would be ours).
-double HighWaterMib(pid_t pid, const std::string& cmdline) {
+// Whether a forked child has become the program of `cmdline`: between fork and
+// exec it still has this benchmark's pages, and its high-water mark would be ours.
+bool RunsAs(pid_t pid, const std::string& cmdline) {
     std::ifstream args("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
     const std::string now((std::istreambuf_iterator<char>(args)), std::istreambuf_iterator<char>());
-    if (now != cmdline) return 0;
+    return now == cmdline;
+}
+
+// The peak resident memory of a live process, in MiB (0 once it is gone).
+double HighWaterMib(pid_t pid) {
     std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
     if (!f) return 0;
     char line[256];
@@ -106,12 +109,14 @@ Launch Run(const fs::path& binary, const std::vector<std::string>& args, const f
         for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) result.output.append(buf, static_cast<std::size_t>(n));
     };
     int status = 0;
+    bool execed = false; // once true, the child is the program and its memory its own
     for (;;) {
         drain();
         if (result.firstFrameMs < 0 && ((!watch.empty() && fs::exists(watch)) ||
                                         (!line.empty() && result.output.find(line) != std::string::npos)))
             result.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        result.peakRssMib = std::max(result.peakRssMib, HighWaterMib(pid, cmdline));
+        execed = execed || RunsAs(pid, cmdline);
+        if (execed) result.peakRssMib = std::max(result.peakRssMib, HighWaterMib(pid));
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
