@@ -10,8 +10,8 @@
 namespace nf {
 
 namespace {
-std::string Path() { return DataFolder::File(MoneySaveFile::savedFileName).string(); }
-nrbf::SaveFileOptions Options() {
+std::string MoneyPath() { return DataFolder::File(MoneySaveFile::savedFileName).string(); }
+nrbf::SaveFileOptions MoneyOptions() {
     nrbf::SaveFileOptions o;
     // Save problems reach the player's terminal even with the log switched off.
     o.log = [](const std::string& line) { Log::Notice(line); };
@@ -35,11 +35,11 @@ void MoneySaveFile::Awake() {
 }
 
 void MoneySaveFile::Load() {
-    const std::string path = Path();
+    const std::string path = MoneyPath();
     if (!std::filesystem::exists(path)) Log::Write("CREATE SAVE FILE...");
     Log::Write("Loading saved files... = " + savedFileName);
     MoneyDataInFile record;
-    nrbf::LoadOrCreate(path, record, {}, Options());
+    nrbf::LoadOrCreate(path, record, {}, MoneyOptions());
     moneyGeneral = record.moneyGeneral;
 }
 
@@ -47,9 +47,9 @@ void MoneySaveFile::SaveData() {
     Log::Write("Save Data = " + savedFileName);
     MoneyDataInFile record;
     record.moneyGeneral = moneyGeneral;
-    nrbf::Save(Path(), record, Options());
+    nrbf::Save(MoneyPath(), record, MoneyOptions());
 }
 
-void MoneySaveFile::Deletedata() { nrbf::Delete(Path(), Options()); }
+void MoneySaveFile::Deletedata() { nrbf::Delete(MoneyPath(), MoneyOptions()); }
 
 } // namespace nf

@@ -10,7 +10,7 @@
 namespace nf {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kDelayEpsilon = 1e-6;
 } // namespace
 
 namespace {
@@ -270,12 +270,12 @@ void Runtime::teardown(GameObject* o) {
 
 void Runtime::processDestroys() {
     for (;;) {
-        while (!delayedObjects_.empty() && delayedObjects_.begin()->first <= time.time + kTimeEpsilon) {
+        while (!delayedObjects_.empty() && delayedObjects_.begin()->first <= time.time + kDelayEpsilon) {
             Ref<GameObject> r = delayedObjects_.begin()->second;
             delayedObjects_.erase(delayedObjects_.begin());
             if (GameObject* o = r.get()) Destroy(o);
         }
-        while (!delayedComponents_.empty() && delayedComponents_.begin()->first <= time.time + kTimeEpsilon) {
+        while (!delayedComponents_.empty() && delayedComponents_.begin()->first <= time.time + kDelayEpsilon) {
             Ref<Component> r = delayedComponents_.begin()->second;
             delayedComponents_.erase(delayedComponents_.begin());
             if (Component* c = r.get()) Destroy(c);
