@@ -112,7 +112,7 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         std::fprintf(stderr, "numberfall: cannot load the font: %s\n", error.c_str());
         return 1;
     }
-    auto backend = SdlRenderBackend::Create(window, graphics.atlas(), glyphs, &error);
+    auto backend = CreateWindowBackend(window, graphics.atlas(), glyphs, &error);
     if (!backend) {
         std::fprintf(stderr, "numberfall: cannot draw: %s\n", error.c_str());
         return 1;

@@ -18,7 +18,9 @@ const char* Usage() {
            "  --windowed          start in a window (the default)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter toggles)\n"
            "  --screenshot FILE   write the frame shown after the last frame to FILE (PNG)\n"
-           "  --renderer NAME     SDL render driver to use (opengl, opengles2, software, ...)\n"
+           "  --renderer NAME     auto (the default: our CPU renderer on a machine without a GPU,\n"
+           "                      else SDL's accelerated one), software (our CPU renderer), or an\n"
+           "                      SDL render driver (opengl, opengles2, ...)\n"
            "  --play              press Play as soon as the menu is up\n"
            "  --autoplay          the game plays itself, run after run (a demo)\n"
            "  --debug             show the debug level chooser on the menu (stage, ship, upgrades,\n"
@@ -79,8 +81,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                 return r;
             }
         } else if (a == "--renderer") {
-            const char* v = value("a driver name");
+            const char* v = value("a renderer name");
             if (!v) return r;
+            if (!*v) { r.error = "--renderer needs a renderer name (auto, software, opengl, ...)"; return r; }
             o.renderer = v;
         } else if (a == "--log") o.log = true;
         else if (a == "--play") o.play = true;

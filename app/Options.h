@@ -15,7 +15,7 @@ struct Options {
     std::string dataDir;                 // empty: the default folder
     std::optional<bool> fullscreen;      // --windowed / --fullscreen
     std::string screenshot;              // PNG written after the last frame
-    std::string renderer;                // SDL render driver name
+    std::string renderer;                // "auto" (or empty), "software" (ours) or an SDL render driver
     bool log = false;
     bool play = false;                   // press Play as soon as the menu is up
     bool autoplay = false;               // the game plays itself

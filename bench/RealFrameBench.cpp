@@ -1,19 +1,26 @@
 // The heaviest real frames of play in a window, beside a raw-SDL floor.
 //
-// Run under Xvfb with SDL's OpenGL renderer (Mesa llvmpipe):
+// Run under Xvfb (a machine without a GPU):
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" nf_bench --benchmark_filter=RealFrame
 // The moment is HeavyRun's (bench/HeavyRun.h), the one BM_HeaviestFrame times
 // headless: stage 5 rebuilt as 48 overlapping waves against the fleet's last
 // ship, the scripted player shopping, pressing Play and playing (steering,
 // firing, charging and releasing the charged weapon); the ground line stays
 // and the ship cannot be touched.
-// BM_RealFrame: one iteration is one whole real frame while the field is full
-// (the game's update, collecting the render list, drawing it through
-// SdlRenderBackend and presenting it; the scripted finger is fed before it,
-// untimed); right after it, untimed for the iteration, the floor draws the same
-// frame's sprites (the same painted boxes and gauge fills) and glyphs (shadows
-// included) straight into one vertex array per texture with raw SDL calls, and
-// presents them. The counters give both, frame for frame.
+// One iteration is one whole real frame while the field is full (the game's
+// update, collecting the render list, drawing it and presenting it; the
+// scripted finger is fed before it, untimed); right after it, untimed for the
+// iteration, the floor draws the same frame's sprites (the same painted boxes
+// and gauge fills) and glyphs (shadows included) straight into one vertex
+// array per texture with raw SDL calls through SDL's own renderer on that
+// window, and presents them. The counters give both, frame for frame.
+//   BM_RealFrameCpu/threads:N - our CPU renderer (SoftRenderBackend) with N
+//       threads (2, and every core this process may run on), in a window
+//       without OpenGL; the floor is SDL's software renderer (nearest
+//       sampling, so cheaper and rougher than what it is compared with).
+//   BM_RealFrameOpenGl - SdlRenderBackend on SDL's OpenGL renderer (Mesa
+//       llvmpipe without a GPU, its threads capped by LP_NUM_THREADS); the
+//       floor is the same OpenGL renderer.
 // "Full" means at least 60% of the most enemies a headless rehearsal of the
 // same run had on the visible field (between the ground line and the top).
 // Counters: median and worst of the frame, of its update and of the floor in
@@ -30,6 +37,8 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
 
 #include "bench/HeavyRun.h"
 #include "platform/engine/Rendering.h"
@@ -48,12 +57,13 @@ struct HeavyPlay {
     GameSession* session = nullptr;
     std::unique_ptr<Window> window;
     GlyphAtlas glyphs;
-    std::unique_ptr<SdlRenderBackend> backend;
+    std::unique_ptr<RenderBackend> backend;
     RenderList list;
     int fullAt = 0; // enemies on the field that make it full
     std::string error;
 
-    HeavyPlay() {
+    // `cpuThreads` > 0: our CPU renderer with that many threads; 0: OpenGL.
+    explicit HeavyPlay(int cpuThreads) {
         // The most enemies the run has on the field, from a headless rehearsal.
         const int most = HeavyRun::Rehearse();
         if (most < 0) {
@@ -66,7 +76,7 @@ struct HeavyPlay {
 
         WindowConfig wc;
         wc.vsync = false;
-        wc.rendererDriver = "opengl";
+        wc.rendererDriver = cpuThreads > 0 ? "software" : "opengl";
         WindowOpenResult opened = Window::Open(wc);
         if (!opened.window) {
             error = opened.error;
@@ -77,7 +87,9 @@ struct HeavyPlay {
         graphics.BuildAtlas(true);
         if (!glyphs.Build(std::string(NF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", GlyphAtlas::DefaultSizes(), &error))
             return;
-        backend = SdlRenderBackend::Create(*window, graphics.atlas(), glyphs, &error);
+        if (cpuThreads > 0) backend = SoftRenderBackend::Create(*window, graphics.atlas(), glyphs, &error, cpuThreads);
+        else backend = SdlRenderBackend::Create(*window, graphics.atlas(), glyphs, &error);
+        if (!backend && error.empty()) error = "no backend";
     }
     ~HeavyPlay() {
         backend.reset();
@@ -113,6 +125,7 @@ struct HeavyPlay {
 
 // The same sprites and glyphs as the engine drew, straight to SDL.
 struct Floor {
+    SDL_Renderer* own = nullptr; // SDL's software renderer, on a window the CPU renderer draws
     SDL_Texture* sprites = nullptr;
     SDL_Texture* glyphs = nullptr;
     std::vector<SDL_Vertex> sv, gv;
@@ -140,8 +153,22 @@ struct Floor {
         idx.insert(idx.end(), q, q + 6);
     }
 
+    ~Floor() {
+        if (sprites) SDL_DestroyTexture(sprites);
+        if (glyphs) SDL_DestroyTexture(glyphs);
+        if (own) SDL_DestroyRenderer(own);
+    }
+
     void Draw(HeavyPlay& play) {
         SDL_Renderer* r = play.window->sdlRenderer();
+        if (!r) {
+            if (!own) {
+                const std::vector<std::string> names = Window::RendererDrivers();
+                const int index = static_cast<int>(std::find(names.begin(), names.end(), "software") - names.begin());
+                own = SDL_CreateRenderer(play.window->sdlWindow(), index, SDL_RENDERER_SOFTWARE);
+            }
+            r = own;
+        }
         const SpriteAtlas& atlas = GraphicsSystem::Get().atlas();
         if (!sprites) {
             sprites = Upload(r, atlas.width(), atlas.height(), atlas.Pixels());
@@ -267,14 +294,22 @@ double Median(std::vector<double>& v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_RealFrame(benchmark::State& state) {
+// Cores this process may run on (taskset), not every core of the machine.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+void RealFrame(benchmark::State& state, int cpuThreads) {
     // Built for the run and gone after it: one runtime lives at a time.
-    HeavyPlay play;
+    HeavyPlay play(cpuThreads);
     if (!play.error.empty()) {
         state.SkipWithError(play.error.c_str());
         return;
     }
-    Floor floor;
+    std::unique_ptr<Floor> floor; // made once the window is up, gone before it
     std::vector<double> frameMs, updateMs, floorMs;
     Series enemies, sprites;
     for (auto _ : state) {
@@ -284,6 +319,7 @@ void BM_RealFrame(benchmark::State& state) {
             return;
         }
         enemies.Add(play.Enemies());
+        if (!floor) floor = std::make_unique<Floor>();
         play.Prepare();
         const auto t0 = Clock::now();
         play.Update();
@@ -291,7 +327,7 @@ void BM_RealFrame(benchmark::State& state) {
         play.Draw();
         const auto t2 = Clock::now();
         // The floor draws this very frame's list again, on the same field.
-        floor.Draw(play);
+        floor->Draw(play);
         const auto t3 = Clock::now();
         frameMs.push_back(Ms(t2 - t0));
         updateMs.push_back(Ms(t1 - t0));
@@ -317,7 +353,14 @@ void BM_RealFrame(benchmark::State& state) {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["floor_draw_calls"] = 2;
     state.counters["rss_mib"] = ResidentMib();
+    state.counters["threads"] = cpuThreads;
 }
-BENCHMARK(BM_RealFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_RealFrameCpu(benchmark::State& state) { RealFrame(state, static_cast<int>(state.range(0))); }
+void BM_RealFrameOpenGl(benchmark::State& state) { RealFrame(state, 0); }
+
+BENCHMARK(BM_RealFrameCpu)->ArgName("threads")->Arg(2)->Arg(UsableCores())->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_RealFrameOpenGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 } // namespace

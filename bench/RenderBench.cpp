@@ -13,13 +13,15 @@
 //   Paired   - engine and floor frames in alternation, each timed, with their
 //              ratio (the figure to trust on a machine shared with other work).
 // Every frame moves the sprites and changes every label's text. NF_BENCH_RENDERER
-// picks another SDL renderer.
+// picks another renderer ("software": our CPU renderer, with SDL's software
+// renderer on the same window as the floor).
 #include "game/art/GameSprites.h"
 #include "platform/render/Render.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -35,7 +37,8 @@ struct Context {
     SpriteAtlas sprites;
     GlyphAtlas glyphs;
     std::unique_ptr<Window> window;
-    std::unique_ptr<SdlRenderBackend> backend;
+    std::unique_ptr<RenderBackend> backend;
+    SDL_Renderer* floorRenderer = nullptr; // the window's, or SDL's software one beside our CPU renderer
     // The floor's own textures: one per atlas, the glyphs also unfiltered.
     SDL_Texture* spriteTexture = nullptr;
     SDL_Texture* glyphTexture = nullptr;
@@ -69,8 +72,14 @@ Context& Shared() {
             return c;
         }
         c->window = std::move(opened.window);
-        c->backend = SdlRenderBackend::Create(*c->window, c->sprites, c->glyphs, &c->error);
+        c->backend = CreateWindowBackend(*c->window, c->sprites, c->glyphs, &c->error);
         SDL_Renderer* r = c->window->sdlRenderer();
+        if (!r) {
+            const std::vector<std::string> names = Window::RendererDrivers();
+            const int index = static_cast<int>(std::find(names.begin(), names.end(), "software") - names.begin());
+            r = SDL_CreateRenderer(c->window->sdlWindow(), index, SDL_RENDERER_SOFTWARE);
+        }
+        c->floorRenderer = r;
         c->spriteTexture = FloorTexture(r, c->sprites.width(), c->sprites.height(), c->sprites.Pixels(), SDL_ScaleModeLinear);
         c->glyphTexture = FloorTexture(r, c->glyphs.width(), c->glyphs.height(), c->glyphs.Pixels(), SDL_ScaleModeLinear);
         c->glyphExactTexture = FloorTexture(r, c->glyphs.width(), c->glyphs.height(), c->glyphs.Pixels(), SDL_ScaleModeNearest);
@@ -191,7 +200,7 @@ struct FloorFrame {
     }
 
     void Draw(Context& c, const Scene& scene, int frame) {
-        SDL_Renderer* r = c.window->sdlRenderer();
+        SDL_Renderer* r = c.floorRenderer;
         const SpriteAtlas& atlas = c.sprites;
         char buf[16];
         FieldRect f = c.window->Field();

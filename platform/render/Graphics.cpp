@@ -2,8 +2,15 @@
 
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/SdlRenderBackend.h"
+#include "platform/render/SoftRenderBackend.h"
 
 namespace nf {
+
+std::unique_ptr<RenderBackend> CreateWindowBackend(Window& window, const SpriteAtlas& sprites, const GlyphAtlas& glyphs,
+                                                   std::string* error) {
+    if (window.usesCpuRenderer()) return SoftRenderBackend::Create(window, sprites, glyphs, error);
+    return SdlRenderBackend::Create(window, sprites, glyphs, error);
+}
 
 std::unique_ptr<Graphics> Graphics::Create(const GraphicsConfig& config, std::string* error,
                                            void (*extraSprites)(SpriteAtlas&)) {
@@ -33,7 +40,7 @@ std::unique_ptr<Graphics> Graphics::Create(const GraphicsConfig& config, std::st
         return nullptr;
     }
     if (!g->glyphs_.Build(config.fontPath, config.fontSizes, error)) return nullptr;
-    std::unique_ptr<SdlRenderBackend> backend = SdlRenderBackend::Create(*g->window_, g->sprites_, g->glyphs_, error);
+    std::unique_ptr<RenderBackend> backend = CreateWindowBackend(*g->window_, g->sprites_, g->glyphs_, error);
     if (!backend) return nullptr;
     g->backend_ = std::move(backend);
     return g;

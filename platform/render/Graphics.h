@@ -1,5 +1,6 @@
 // Everything drawing needs, made in one call: the sprite atlas, and either a
-// window with its SDL backend or, headless, the null backend.
+// window with its backend (our CPU renderer or SDL's, as the window was
+// opened) or, headless, the null backend.
 //
 // Headless, no window is opened, no pixel is painted and no font is loaded;
 // sprite names, sizes and pivots are the same as with a window, so the game's
@@ -29,6 +30,12 @@ struct GraphicsConfig {
     std::string fontPath;                          // the bundled font, required with a window
     std::vector<int> fontSizes = GlyphAtlas::DefaultSizes();
 };
+
+// The backend that draws `window`: SoftRenderBackend when the window uses the
+// CPU renderer, SdlRenderBackend on its SDL renderer otherwise. Null with a
+// message on failure.
+std::unique_ptr<RenderBackend> CreateWindowBackend(Window& window, const SpriteAtlas& sprites, const GlyphAtlas& glyphs,
+                                                   std::string* error);
 
 class Graphics {
 public:

@@ -17,4 +17,10 @@ bool NullRenderBackend::SaveScreenshot(const std::string& path, std::string* err
     return false;
 }
 
+bool NullRenderBackend::ReadField(std::vector<std::uint8_t>&, int& width, int& height, std::string* error) {
+    width = height = 0;
+    if (error) *error = "nothing is drawn when headless";
+    return false;
+}
+
 } // namespace nf

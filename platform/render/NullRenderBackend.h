@@ -10,6 +10,10 @@ public:
     void Render(const RenderList& list, const Camera& camera) override;
     void Present() override {}
     bool SaveScreenshot(const std::string& path, std::string* error) override;
+    bool ReadField(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) override;
+    bool ReadOutput(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) override {
+        return ReadField(rgba, width, height, error);
+    }
     const RenderStats& stats() const override { return stats_; }
 
 private:

@@ -7,7 +7,8 @@
 //   SpriteAtlas  sprites by name (SpriteId), registered and painted at start
 //   GlyphAtlas   text faces rendered once per size; LayoutText
 //   RenderList   sprites, texts and overlays submitted each frame
-//   SdlRenderBackend / NullRenderBackend   draw it, or count it
+//   SoftRenderBackend / SdlRenderBackend / NullRenderBackend   draw it (our CPU
+//                rasteriser, SoftRaster, or SDL's renderer), or count it
 //   ParticleSystem  pooled effects on game time
 //   WritePng / ReadPng   screenshots
 //
@@ -24,5 +25,6 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SdlRenderBackend.h"
+#include "platform/render/SoftRenderBackend.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Window.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nf {
 
@@ -33,7 +34,14 @@ public:
     virtual void Present() = 0;
     // Writes the frame last drawn (before Present) as a PNG of the play field.
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+    // The frame last drawn (before Present) as RGBA rows top to bottom: the
+    // play field, or the whole output with its bars. False with a message
+    // when nothing is drawn.
+    virtual bool ReadField(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) = 0;
+    virtual bool ReadOutput(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) = 0;
     virtual const RenderStats& stats() const = 0;
+    // Texts whose glyph quads were laid out afresh (not reused) since the backend was made.
+    virtual std::int64_t textLayouts() const { return 0; }
 };
 
 } // namespace nf

@@ -1,14 +1,62 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace nf {
 
 namespace {
 constexpr const char* kNoDisplayHint = "run with --headless to play without a window";
+constexpr const char* kCpuRenderer = "software";
+
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// Whether the X server offers direct rendering (DRI3 or DRI2). SDL has
+// loaded libX11 already; it is looked up there rather than linked.
+bool XServerHasDri(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return true; // cannot tell: trust the render node
+    using Query = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<Query>(dlsym(x11, "XQueryExtension"));
+    bool dri = true;
+    if (query) {
+        int op = 0, event = 0, err = 0;
+        dri = query(info.info.x11.display, "DRI3", &op, &event, &err) ||
+              query(info.info.x11.display, "DRI2", &op, &event, &err);
+    }
+    dlclose(x11);
+    return dri;
+#else
+    (void)window;
+    return true;
+#endif
+}
+} // namespace
+
+// A cheap, honest test: without a DRM render node (/dev/dri/renderD*) no GPU
+// driver can run at all; an X server without DRI3 or DRI2 (Xvfb, Xvnc) cannot
+// hand a GPU to its clients either; and SDL's offscreen and dummy video drivers
+// have none. There Mesa would draw through llvmpipe, slower than our CPU
+// renderer and some 80 MiB heavier.
+bool Window::GpuAvailable(SDL_Window* window) {
+    const std::string video = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (video == "offscreen" || video == "dummy") return false;
+    if (!HasRenderNode()) return false;
+    return video != "x11" || XServerHasDri(window);
 }
 
 std::vector<std::string> Window::RendererDrivers() {
@@ -26,6 +74,21 @@ WindowOpenResult Window::Open(const WindowConfig& config) {
         result.error = std::string("no display was found (") + SDL_GetError() + "); " + kNoDisplayHint;
         return result;
     }
+    const std::string asked = config.rendererDriver.empty() ? "auto" : config.rendererDriver;
+    std::vector<std::string> names = RendererDrivers();
+    int index = -1;
+    if (asked != "auto" && asked != kCpuRenderer) {
+        auto it = std::find(names.begin(), names.end(), asked);
+        if (it == names.end()) {
+            std::string list = std::string("auto, ") + kCpuRenderer;
+            for (const std::string& n : names)
+                if (n != kCpuRenderer) list += ", " + n;
+            result.error = "unknown renderer \"" + asked + "\" (available: " + list + ")";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return result;
+        }
+        index = static_cast<int>(it - names.begin());
+    }
     std::unique_ptr<Window> w(new Window());
     w->config_ = config;
 
@@ -41,18 +104,12 @@ WindowOpenResult Window::Open(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return result;
     }
-
-    int index = -1;
-    if (!config.rendererDriver.empty()) {
-        std::vector<std::string> names = RendererDrivers();
-        auto it = std::find(names.begin(), names.end(), config.rendererDriver);
-        if (it == names.end()) {
-            std::string list;
-            for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-            result.error = "unknown renderer \"" + config.rendererDriver + "\" (available: " + list + ")";
-            return result; // the Window's destructor closes what was opened
-        }
-        index = static_cast<int>(it - names.begin());
+    if (asked == kCpuRenderer || (asked == "auto" && !GpuAvailable(w->window_))) {
+        // The window's surface without an OpenGL texture behind it: SDL
+        // would otherwise load the GL driver just to present the surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        result.window = std::move(w);
+        return result;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 rflags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -112,8 +169,9 @@ void Window::ResetCursor() {
 }
 
 std::string Window::RendererName() const {
+    if (!renderer_) return kCpuRenderer;
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
     return {};
 }
 
@@ -126,7 +184,7 @@ bool Window::IsFullscreen() const {
 }
 
 void Window::OutputSize(int& w, int& h) const {
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSizeInPixels(window_, &w, &h);
 }
 
 FieldRect Window::Field() const {

@@ -1,4 +1,5 @@
-// The game window and its SDL renderer.
+// The game window and its SDL renderer, or none when our CPU renderer draws
+// it (SoftRenderBackend), which needs only the window's surface.
 //
 // The play field has a fixed logical size (540 x 960 reference pixels) and is
 // scaled to fit the window, keeping its aspect; the rest of the window shows
@@ -28,7 +29,10 @@ struct WindowConfig {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;         // tests and benchmarks may not want it on screen
-    std::string rendererDriver;  // SDL renderer name ("opengl", "software", ...); empty picks the best
+    // "auto" (or empty): our CPU renderer on a machine without a GPU, SDL's
+    // accelerated renderer otherwise; "software": our CPU renderer; any other
+    // name: that SDL render driver ("opengl", "opengles2", ...).
+    std::string rendererDriver;
     int fieldWidth = 540;        // logical size of the play field
     int fieldHeight = 960;
 };
@@ -53,13 +57,18 @@ public:
     static WindowOpenResult Open(const WindowConfig& config);
     // Names of the renderer drivers SDL offers on this machine.
     static std::vector<std::string> RendererDrivers();
+    // Whether SDL's accelerated renderer would run on a GPU here (what "auto" asks).
+    static bool GpuAvailable(SDL_Window* window);
 
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     SDL_Window* sdlWindow() const { return window_; }
+    // Null when the CPU renderer draws the window.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    bool usesCpuRenderer() const { return !renderer_; }
+    // "software" for the CPU renderer, else the SDL driver's name.
     std::string RendererName() const;
     const WindowConfig& config() const { return config_; }
 

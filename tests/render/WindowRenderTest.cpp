@@ -1,9 +1,10 @@
 // Draws real frames in a real SDL window and checks pixels read back from it.
-// Always with SDL's offscreen video driver (software renderer); also with the
-// OpenGL renderer on X11 when a display is there (run under xvfb-run).
+// Always with SDL's offscreen video driver (the default renderer there: ours,
+// on the CPU); also on X11 when a display is there (run under xvfb-run), with
+// the default renderer and with SDL's OpenGL renderer.
 #include "platform/render/GlyphAtlas.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/Png.h"
-#include "platform/render/SdlRenderBackend.h"
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
@@ -70,7 +71,7 @@ protected:
         ASSERT_TRUE(opened.window) << opened.error;
         window = std::move(opened.window);
         std::string error;
-        backend = SdlRenderBackend::Create(*window, Sprites(), Glyphs(), &error);
+        backend = CreateWindowBackend(*window, Sprites(), Glyphs(), &error);
         ASSERT_TRUE(backend) << error;
     }
 
@@ -90,7 +91,7 @@ protected:
     }
 
     std::unique_ptr<Window> window;
-    std::unique_ptr<SdlRenderBackend> backend;
+    std::unique_ptr<RenderBackend> backend;
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
 };
@@ -183,9 +184,12 @@ TEST_P(WindowRender, FieldIsLetterboxedAndWindowPointsMapToScreenPoints) {
     list.Add(corner);
     backend->Render(list, cam);
 
-    std::vector<std::uint8_t> all(static_cast<std::size_t>(ow) * oh * 4);
-    SDL_RenderSetViewport(window->sdlRenderer(), nullptr); // the whole window, bars included
-    ASSERT_EQ(SDL_RenderReadPixels(window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, all.data(), ow * 4), 0);
+    std::vector<std::uint8_t> all; // the whole window, bars included
+    int aw = 0, ah = 0;
+    std::string error;
+    ASSERT_TRUE(backend->ReadOutput(all, aw, ah, &error)) << error;
+    ASSERT_EQ(aw, ow);
+    ASSERT_EQ(ah, oh);
     auto px = [&](int x, int y) { const std::uint8_t* p = &all[(static_cast<std::size_t>(y) * ow + x) * 4]; return Rgb{p[0], p[1], p[2]}; };
     EXPECT_TRUE(Near(px(5, oh / 2), {0, 0, 0}));           // bar
     EXPECT_TRUE(Near(px(ow - 5, oh / 2), {0, 0, 0}));      // bar
@@ -337,8 +341,10 @@ TEST_P(WindowRender, LabelsOffTheFieldAreSkippedAndUnchangedLabelsKeepTheirLayou
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowRender,
-                         ::testing::Values(Driver{"offscreen", ""}, Driver{"x11", "opengl"}),
-                         [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.video); });
+                         ::testing::Values(Driver{"offscreen", ""}, Driver{"x11", ""}, Driver{"x11", "opengl"}),
+                         [](const ::testing::TestParamInfo<Driver>& i) {
+                             return std::string(i.param.video) + "_" + (*i.param.renderer ? i.param.renderer : "default");
+                         });
 
 TEST(WindowOpen, NoDisplayIsAClearErrorNotACrash) {
     const char* display = std::getenv("DISPLAY");
