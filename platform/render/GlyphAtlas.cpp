@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace nf {
 
@@ -98,6 +100,96 @@ struct PendingGlyph {
 
 } // namespace
 
+namespace {
+
+// One face's metrics and glyph bitmaps, rendered from the font in memory.
+struct FaceRender {
+    GlyphFace face;
+    std::vector<PendingGlyph> glyphs;
+    int renders = 0;
+    bool ok = false;
+    std::string error;
+};
+
+// The font library lets several threads render, each with a face of its own,
+// as long as faces are opened and closed one at a time.
+std::mutex& FaceOpening() {
+    static std::mutex m;
+    return m;
+}
+
+void RenderFace(const std::vector<std::uint8_t>& fontBytes, const std::string& fontPath, int size, std::size_t index,
+                const std::vector<std::uint32_t>& cps, FaceRender& out) {
+    TTF_Font* font = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(FaceOpening());
+        SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+        font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+        if (!font) out.error = "cannot open font \"" + fontPath + "\": " + TTF_GetError();
+    }
+    if (!font) return;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    GlyphFace& face = out.face;
+    face.pixelSize = size;
+    face.ascent = TTF_FontAscent(font);
+    face.descent = TTF_FontDescent(font);
+    face.lineSkip = TTF_FontLineSkip(font);
+    face.outlinePx = std::max(1, (size + 6) / 12);
+    int minx, maxx, miny, maxy, adv;
+    face.capHeight = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &adv) == 0 ? maxy : face.ascent;
+    face.kerning.assign(GlyphFace::kAscii * GlyphFace::kAscii, 0);
+    for (int a = GlyphFace::kFirst; a <= GlyphFace::kLast; ++a)
+        for (int b = GlyphFace::kFirst; b <= GlyphFace::kLast; ++b)
+            face.kerning[(a - GlyphFace::kFirst) * GlyphFace::kAscii + (b - GlyphFace::kFirst)] =
+                static_cast<std::int8_t>(std::clamp(TTF_GetFontKerningSizeGlyphs32(font, a, b), -127, 127));
+
+    for (std::uint32_t cp : cps) {
+        if (!TTF_GlyphIsProvided32(font, cp)) continue;
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
+        PendingGlyph pg{index, cp, {}, {}};
+        TTF_SetFontOutline(font, 0);
+        bool rendered = RenderTrimmed(font, cp, pg.plain);
+        TTF_SetFontOutline(font, face.outlinePx);
+        rendered = rendered && RenderTrimmed(font, cp, pg.outlined);
+        out.renders += 2;
+        if (!rendered) continue;
+        Glyph g;
+        g.present = true;
+        g.advance = static_cast<float>(adv);
+        // The rendered surface starts at the line's ascent; its pen origin
+        // sits at x = -minx when the glyph reaches left of the pen.
+        int originX = std::max(0, -minx);
+        g.ox = static_cast<std::int16_t>(pg.plain.left - originX);
+        g.oy = static_cast<std::int16_t>(pg.plain.top - face.ascent);
+        // The outline surrounds the plain glyph evenly: align their centres.
+        g.outOx = static_cast<std::int16_t>(g.ox - (pg.outlined.w - pg.plain.w) / 2);
+        g.outOy = static_cast<std::int16_t>(g.oy - (pg.outlined.h - pg.plain.h) / 2);
+        if (cp <= GlyphFace::kLast) face.ascii[cp - GlyphFace::kFirst] = g;
+        else face.extra.emplace_back(cp, g);
+        out.glyphs.push_back(std::move(pg));
+    }
+    std::lock_guard<std::mutex> lock(FaceOpening());
+    TTF_CloseFont(font);
+    out.ok = true;
+}
+
+// The whole font file: each size opens it from memory instead of reading the
+// file again in small pieces.
+bool ReadFont(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    const Sint64 size = rw ? SDL_RWsize(rw) : -1;
+    bool ok = size > 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(size));
+        ok = SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size();
+    }
+    if (!ok && error) *error = "cannot open font \"" + path + "\": " + (rw ? "cannot read it" : SDL_GetError());
+    if (rw) SDL_RWclose(rw);
+    return ok;
+}
+
+} // namespace
+
 bool GlyphAtlas::Build(const std::string& fontPath, const std::vector<int>& pixelSizes, std::string* error) {
     faces_.clear();
     pixels_.clear();
@@ -106,6 +198,8 @@ bool GlyphAtlas::Build(const std::string& fontPath, const std::vector<int>& pixe
         if (error) *error = "no font sizes given";
         return false;
     }
+    std::vector<std::uint8_t> fontBytes;
+    if (!ReadFont(fontPath, fontBytes, error)) return false;
     if (TTF_Init() != 0) {
         if (error) *error = std::string("cannot start the font library: ") + TTF_GetError();
         return false;
@@ -118,62 +212,28 @@ bool GlyphAtlas::Build(const std::string& fontPath, const std::vector<int>& pixe
     for (int c = GlyphFace::kFirst; c <= GlyphFace::kLast; ++c) cps.push_back(static_cast<std::uint32_t>(c));
     cps.insert(cps.end(), ExtraCodepoints().begin(), ExtraCodepoints().end());
 
-    std::vector<PendingGlyph> pending;
-    bool ok = true;
-    for (int size : sizes) {
-        TTF_Font* font = TTF_OpenFont(fontPath.c_str(), size);
-        if (!font) {
-            if (error) *error = "cannot open font \"" + fontPath + "\": " + TTF_GetError();
-            ok = false;
-            break;
-        }
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        GlyphFace face;
-        face.pixelSize = size;
-        face.ascent = TTF_FontAscent(font);
-        face.descent = TTF_FontDescent(font);
-        face.lineSkip = TTF_FontLineSkip(font);
-        face.outlinePx = std::max(1, (size + 6) / 12);
-        int minx, maxx, miny, maxy, adv;
-        face.capHeight = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &adv) == 0 ? maxy : face.ascent;
-        face.kerning.assign(GlyphFace::kAscii * GlyphFace::kAscii, 0);
-        for (int a = GlyphFace::kFirst; a <= GlyphFace::kLast; ++a)
-            for (int b = GlyphFace::kFirst; b <= GlyphFace::kLast; ++b)
-                face.kerning[(a - GlyphFace::kFirst) * GlyphFace::kAscii + (b - GlyphFace::kFirst)] =
-                    static_cast<std::int8_t>(std::clamp(TTF_GetFontKerningSizeGlyphs32(font, a, b), -127, 127));
-
-        for (std::uint32_t cp : cps) {
-            if (!TTF_GlyphIsProvided32(font, cp)) continue;
-            if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
-            PendingGlyph pg{faces_.size(), cp, {}, {}};
-            TTF_SetFontOutline(font, 0);
-            bool rendered = RenderTrimmed(font, cp, pg.plain);
-            TTF_SetFontOutline(font, face.outlinePx);
-            rendered = rendered && RenderTrimmed(font, cp, pg.outlined);
-            glyphRenders_ += 2;
-            if (!rendered) continue;
-            Glyph g;
-            g.present = true;
-            g.advance = static_cast<float>(adv);
-            // The rendered surface starts at the line's ascent; its pen origin
-            // sits at x = -minx when the glyph reaches left of the pen.
-            int originX = std::max(0, -minx);
-            g.ox = static_cast<std::int16_t>(pg.plain.left - originX);
-            g.oy = static_cast<std::int16_t>(pg.plain.top - face.ascent);
-            // The outline surrounds the plain glyph evenly: align their centres.
-            g.outOx = static_cast<std::int16_t>(g.ox - (pg.outlined.w - pg.plain.w) / 2);
-            g.outOy = static_cast<std::int16_t>(g.oy - (pg.outlined.h - pg.plain.h) / 2);
-            if (cp <= GlyphFace::kLast) face.ascii[cp - GlyphFace::kFirst] = g;
-            else face.extra.emplace_back(cp, g);
-            pending.push_back(std::move(pg));
-        }
-        TTF_CloseFont(font);
-        faces_.push_back(std::move(face));
+    // Each size is rendered on a thread of its own; the results are taken in
+    // size order, so the atlas is the same as when rendered one by one.
+    std::vector<FaceRender> rendered(sizes.size());
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < sizes.size(); ++i)
+            threads.emplace_back(RenderFace, std::cref(fontBytes), std::cref(fontPath), sizes[i], i, std::cref(cps),
+                                 std::ref(rendered[i]));
+        RenderFace(fontBytes, fontPath, sizes[0], 0, cps, rendered[0]);
+        for (std::thread& t : threads) t.join();
     }
     TTF_Quit();
-    if (!ok) {
-        faces_.clear();
-        return false;
+    std::vector<PendingGlyph> pending;
+    for (FaceRender& r : rendered) {
+        glyphRenders_ += r.renders;
+        if (!r.ok) {
+            if (error) *error = r.error;
+            faces_.clear();
+            return false;
+        }
+        faces_.push_back(std::move(r.face));
+        pending.insert(pending.end(), std::make_move_iterator(r.glyphs.begin()), std::make_move_iterator(r.glyphs.end()));
     }
 
     // Shelf-pack every bitmap, tallest first, 1 px apart (glyphs are drawn at
