@@ -2,11 +2,15 @@
 
 #include "game/art/GameClips.h"
 #include "game/art/GameSprites.h"
+#include "game/fx/WorldMusic.h"
 #include "platform/engine/Rendering.h"
 
 namespace nf {
 
 QuickStart::QuickStart(const std::string& fontPath) : fontPath_(fontPath) {
+    // Fills the clip cache the session's devices take their clips from.
+    clips_ = std::async(std::launch::async, [] { SynthesizeGameClips(); });
+    StartWorldMusic();
     if (fontPath.empty()) return;
     sprites_ = std::async(std::launch::async, [] {
         auto atlas = std::make_unique<SpriteAtlas>();
@@ -19,8 +23,6 @@ QuickStart::QuickStart(const std::string& fontPath) : fontPath_(fontPath) {
         g->ok = g->atlas.Build(fontPath, GlyphAtlas::DefaultSizes(), &g->error);
         return g;
     });
-    // Fills the clip cache the audio device's clips are copied from.
-    clips_ = std::async(std::launch::async, [] { SynthesizeGameClips(); });
 }
 
 QuickStart::~QuickStart() {

@@ -1,11 +1,12 @@
 // What the window needs before its first frame, made while the window opens.
 //
-// The sprite atlas's pixels, the glyph atlas and the synthesised sound clips
-// take most of a cold launch and depend on nothing the main thread does, so
-// they are made on worker threads from the start of the launch: the window,
-// the data folder and the scene load run meanwhile. Each product is the same
-// as when made on the main thread (the atlas packs and paints the same
-// registrations; the clips come from the same per-process cache).
+// The sprite atlas's pixels, the glyph atlas, the synthesised sound clips and
+// the music loops take most of a cold launch and depend on nothing the main
+// thread does, so they are made on worker threads from the start of the
+// launch: the window, the data folder and the scene load run meanwhile. Each
+// product is the same as when made on the main thread (the atlas packs and
+// paints the same registrations; the clips and loops come from the same
+// per-process caches).
 #pragma once
 
 #include "platform/render/GlyphAtlas.h"
@@ -21,7 +22,7 @@ class GraphicsSystem;
 
 class QuickStart {
 public:
-    // Starts the work; an empty font path starts nothing (headless).
+    // Starts the work; with an empty font path (headless) only the sounds.
     explicit QuickStart(const std::string& fontPath);
     // Waits for work not taken, so no thread outlives the launch.
     ~QuickStart();

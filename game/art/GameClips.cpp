@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace nf {
@@ -330,9 +331,14 @@ std::vector<AudioClip> SynthesizeGameClips(int sampleRate) {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = made.find(sampleRate);
     if (it == made.end()) {
-        std::vector<AudioClip> clips;
-        clips.reserve(Recipes().size());
-        for (const auto& [name, recipe] : Recipes()) clips.push_back(recipe(sampleRate, std::string(name)));
+        // Each clip is a synthesiser of its own, made on a thread of its own:
+        // a few clips cost most of the work, and they start at once.
+        const auto& recipes = Recipes();
+        std::vector<AudioClip> clips(recipes.size());
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < recipes.size(); ++i)
+            threads.emplace_back([&, i] { clips[i] = recipes[i].second(sampleRate, std::string(recipes[i].first)); });
+        for (std::thread& t : threads) t.join();
         it = made.emplace(sampleRate, std::move(clips)).first;
     }
     return it->second;

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <vector>
 
 namespace nf {
@@ -80,29 +81,34 @@ AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
     return s.Finish(WorldMusicName(world), 0.5f);
 }
 
+namespace {
+// Made once per process, each loop on a worker of its own, and copied into
+// each device that lacks them.
+std::array<std::shared_future<AudioClip>, kMusicLoops> gLoops;
+std::once_flag gLoopsStarted;
+} // namespace
+
+void StartWorldMusic() {
+    std::call_once(gLoopsStarted, [] {
+        for (int mood = 0; mood < kMusicLoops; ++mood)
+            gLoops[static_cast<std::size_t>(mood)] =
+                std::async(std::launch::async, [mood] { return SynthesizeWorldMusic(mood + 1); }).share();
+    });
+}
+
 ClipId WorldMusicClip(Audio& audio, int world) {
     const std::string name = WorldMusicName(world);
     if (ClipId id = audio.FindClip(name); id.valid()) return id;
-    return audio.AddClip(SynthesizeWorldMusic(world));
+    StartWorldMusic();
+    return audio.AddClip(gLoops[static_cast<std::size_t>(MoodOf(world))].get());
 }
 
 void AddEveryWorldMusic(Audio& audio) {
-    // Made once per process on a worker, then copied into each device that lacks them.
-    static std::future<std::vector<AudioClip>> making;
-    static std::vector<AudioClip> made;
-    if (made.empty()) {
-        if (!making.valid()) {
-            making = std::async(std::launch::async, [] {
-                std::vector<AudioClip> loops;
-                for (int world = 1; world <= kMusicLoops; ++world) loops.push_back(SynthesizeWorldMusic(world));
-                return loops;
-            });
-        }
-        if (making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        made = making.get();
-    }
-    for (const AudioClip& loop : made)
-        if (!audio.FindClip(loop.name).valid()) audio.AddClip(loop);
+    StartWorldMusic();
+    for (const auto& loop : gLoops)
+        if (loop.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    for (const auto& loop : gLoops)
+        if (!audio.FindClip(loop.get().name).valid()) audio.AddClip(loop.get());
 }
 
 } // namespace nf

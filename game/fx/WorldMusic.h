@@ -22,13 +22,19 @@ std::string WorldMusicName(int world);
 inline constexpr int kMusicSampleRate = 22050;
 AudioClip SynthesizeWorldMusic(int world, int sampleRate = kMusicSampleRate);
 
-// World n's loop in `audio`, synthesised and added on first use.
+inline constexpr int kMusicLoops = 3;
+
+// Starts making every loop on workers, once per process; a launch calls it
+// first thing, so that the first world's music is ready when its scene starts.
+void StartWorldMusic();
+
+// World n's loop in `audio`, added on first use (waiting for it if it is
+// still being made).
 ClipId WorldMusicClip(Audio& audio, int world);
 
-// The other loops are made on a worker while the first one plays, so that
-// no world's start waits for its music and memory is settled from the first
-// minute. Called every frame; adds them once they are ready.
-inline constexpr int kMusicLoops = 3;
+// The other loops are made while the first one plays, so that no world's
+// start waits for its music and memory is settled from the first minute.
+// Called every frame; adds them once they are all ready.
 void AddEveryWorldMusic(Audio& audio);
 
 } // namespace nf
