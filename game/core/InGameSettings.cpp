@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "game/core/Loading.h"
-#include "game/economy/UpgradesSaveFiles.h"
+#include "game/core/RunHooks.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -32,7 +32,7 @@ int InGameSettings::GetMultiplierLevel_CurrentStage() {
 }
 
 int InGameSettings::GetMultiplierLevel_CurrentShip() {
-    int level = UpgradesSaveFiles::instance() ? UpgradesSaveFiles::instance()->level_Upgrade_Ship : 0;
+    int level = RunHooks::shipLevel ? RunHooks::shipLevel() : 0;
     multiplierDEBUG = PowerOf100Saturated(level);
     return multiplierDEBUG;
 }

@@ -2,7 +2,7 @@
 
 #include "game/core/Level.h"
 #include "game/core/Loading.h"
-#include "game/player/Player.h"
+#include "game/core/RunHooks.h"
 #include "platform/engine/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -43,7 +43,7 @@ void LevelController::endRun(bool victory) {
     if (runEnded_) return;
     runEnded_ = true;
     gameStarted = false;
-    if (Player* p = rt().FindObjectOfType<Player>()) p->gameIsStopped = true;
+    if (RunHooks::stopPlayer) RunHooks::stopPlayer();
     Analytics::ProgressionEvent(victory ? ProgressionStatus::Complete : ProgressionStatus::Fail, ProgressionName());
     (victory ? OnVictory : OnDefeat).Raise();
 }

@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/core/WorldBuilder.h"
+#include "game/core/RunHooks.h"
 #include "game/data/SaveRecords.h"
 #include "game/fx/RecordedWorld.h"
-#include "game/economy/UpgradesSaveFiles.h"
-#include "game/economy/UpgradesShipSaveFile.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -33,12 +31,7 @@ std::string PathOf(const std::string& saveName) { return DataFolder::File(saveNa
 std::string ImpossibleProgress(const PlayerData& data, bool checkStage) {
     std::string why = nrbf::OutOfRange("currentWorld", data.currentWorld, 1, INT_MAX);
     if (!why.empty() || !checkStage) return why;
-    int last = INT_MAX;
-    const WorldBuilder* builder = rt().FindObjectOfType<WorldBuilder>();
-    if (builder && builder->worldContainers.size() >= 2)
-        last = static_cast<int>(
-                   builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(data.currentWorld))]
-                       .worldStages.size()) - 1;
+    const int last = RunHooks::lastStageOfWorld ? RunHooks::lastStageOfWorld(data.currentWorld) : INT_MAX;
     return nrbf::OutOfRange("currentStage", data.currentStage, 1, last);
 }
 
@@ -83,8 +76,8 @@ void Loading::Load() {
         int world = currentWorld <= 1 ? 1 : 2;
         savedFileName = save02;
         CreateNewSave(save02, world, 1);
-        if (auto* u = rt().FindObjectOfType<UpgradesSaveFiles>()) u->ResetAllUpgrades();
-        if (auto* s = rt().FindObjectOfType<UpgradesShipSaveFile>()) s->ResetShipsData();
+        if (RunHooks::resetUpgrades) RunHooks::resetUpgrades();
+        if (RunHooks::resetShips) RunHooks::resetShips();
         DeleteSave(save01);
         return;
     }

@@ -1,15 +1,30 @@
 #include "game/core/WorldBuilder.h"
 
+#include <climits>
 #include <string>
 
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
+#include "game/core/RunHooks.h"
 #include "game/core/World.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 namespace nf {
+
+namespace {
+// The progress record checks its stage against the scene's catalogue. Entry 0
+// of a container is never played; without a catalogue of two containers or
+// more, any stage from 1 passes.
+int LastStageOfWorld(int world) {
+    const WorldBuilder* builder = rt().FindObjectOfType<WorldBuilder>();
+    if (!builder || builder->worldContainers.size() < 2) return INT_MAX;
+    const WorldContainer& container = builder->worldContainers[static_cast<std::size_t>(builder->ContainerIndex(world))];
+    return static_cast<int>(container.worldStages.size()) - 1;
+}
+[[maybe_unused]] const bool kStagesHandedIn = (RunHooks::lastStageOfWorld = &LastStageOfWorld, true);
+} // namespace
 
 void WorldBuilder::OnEnable() {
     Listen(LevelController::OnStartingGame, [this] { OnStartingGameListener(); });

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/core/InGameSettings.h"
+#include "game/core/RunHooks.h"
 #include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
 #include "game/economy/UpgradesShipSaveFile.h"
@@ -19,6 +20,14 @@ namespace {
 nrbf::RecordCheck<UpgradesDataInFile> InRange() {
     return [limits = UpgradeLimits::FromContent()](const UpgradesDataInFile& r) { return limits.Check(r); };
 }
+
+// The ship multiplier reads the ship's level; migrating an old progress file resets the upgrades.
+int ShipLevel() { return UpgradesSaveFiles::instance() ? UpgradesSaveFiles::instance()->level_Upgrade_Ship : 0; }
+void ResetUpgrades() {
+    if (auto* u = rt().FindObjectOfType<UpgradesSaveFiles>()) u->ResetAllUpgrades();
+}
+[[maybe_unused]] const bool kLevelsHandedIn =
+    (RunHooks::shipLevel = &ShipLevel, RunHooks::resetUpgrades = &ResetUpgrades, true);
 } // namespace
 
 void UpgradesSaveFiles::Awake() {

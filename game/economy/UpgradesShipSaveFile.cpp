@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/core/RunHooks.h"
 #include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
 #include "platform/engine/GameObject.h"
@@ -27,6 +28,12 @@ void ClearLevels(ShipData& d) {
     d._unlockAutoRocket = false;
     d._unlock = false;
 }
+
+// Migrating an old progress file starts the ships afresh.
+void ResetShips() {
+    if (auto* s = rt().FindObjectOfType<UpgradesShipSaveFile>()) s->ResetShipsData();
+}
+[[maybe_unused]] const bool kShipsHandedIn = (RunHooks::resetShips = &ResetShips, true);
 } // namespace
 
 void UpgradesShipSaveFile::Awake() {

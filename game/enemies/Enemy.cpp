@@ -210,4 +210,11 @@ void Enemy::OnBoosterOverListener(RandomBoostType type) {
     if (type == RandomBoostType::BoosterCoins) multiplierMoneyBooster = 1;
 }
 
+
+// The theme's lookup, here where the enemy type is complete (see InGameResources.cpp).
+Enemy* GraphicThemeSO::GetEnemyWithType(EnemyType type) const {
+    auto it = enemies.find(type);
+    return it == enemies.end() ? nullptr : it->second.get();
+}
+
 } // namespace nf

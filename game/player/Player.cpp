@@ -7,6 +7,7 @@
 
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
+#include "game/core/RunHooks.h"
 #include "game/core/World.h"
 #include "game/player/RandomBoost.h"
 #include "game/player/SmoothDamp.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr float kButtonStripTop = -2.0f;
 // Finger moves up to this (world units) build up before the ship follows.
 constexpr float kMinDirectMove = 0.01f;
+
+// The run controller stops the player the moment a run ends.
+void StopPlayer() {
+    if (Player* p = rt().FindObjectOfType<Player>()) p->gameIsStopped = true;
+}
+[[maybe_unused]] const bool kStopHandedIn = (RunHooks::stopPlayer = &StopPlayer, true);
 } // namespace
 
 void Player::OnEnable() {

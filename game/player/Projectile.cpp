@@ -1,6 +1,7 @@
 #include "game/player/Projectile.h"
 
 #include "game/core/InGameSettings.h"
+#include "game/data/Catalog.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Player.h"
 #include "platform/engine/Physics2D.h"
@@ -29,6 +30,13 @@ std::optional<double> Projectile::HitEnemy(Collider2D& other, double damage, Col
 
 std::optional<double> Projectile::HitEnemy(Collider2D& other, double damage) {
     return HitEnemy(other, damage, GetComponent<Collider2D>());
+}
+
+
+// The theme's lookup, here where the projectile type is complete (see InGameResources.cpp).
+Projectile* GraphicThemeSO::GetWeapon(BulletType type) const {
+    auto it = weapons.find(type);
+    return it == weapons.end() ? nullptr : it->second.get();
 }
 
 } // namespace nf

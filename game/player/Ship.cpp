@@ -1,14 +1,19 @@
 #include "game/player/Ship.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/core/InGameResources.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
+#include "game/core/Loading.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Money.h"
 #include "game/fx/SoundManager.h"
 #include "game/player/Player.h"
 #include "game/player/Projectile.h"
 #include "platform/engine/Devices.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
 
@@ -65,6 +70,18 @@ void Ship::CollectCoin(GameObject* coinObject) {
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Low(sound->sound_moneyCollectInGame, gameObject()->position().x);
     HapticFeedback::Medium();
     rt().Destroy(coinObject);
+}
+
+
+// The catalogue's lookup, here where the ship type is complete (see InGameResources.cpp).
+Ship* InGameResources::GetShip(int index) const {
+    Log::Write("Ship Index == " + std::to_string(index));
+    int fleetIndex = testingShip ? currentWorldForTest : Loading::instance()->GetWorldIndexToInstanciate();
+    const ShipFleet& fleet = theme().shipsPrefabs.at(static_cast<std::size_t>(fleetIndex));
+    if (fleet.shipsOfThisWorld.empty()) return nullptr;
+    int clamped = std::clamp(index, 0, static_cast<int>(fleet.shipsOfThisWorld.size()) - 1);
+    Log::Write("Ship Index Clamped == " + std::to_string(clamped));
+    return fleet.shipsOfThisWorld[static_cast<std::size_t>(clamped)].get();
 }
 
 } // namespace nf
