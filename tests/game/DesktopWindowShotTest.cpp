@@ -94,7 +94,7 @@ TEST(InjectXInput, Run) {
 
 // ---------------------------------------------------------------- the shots
 
-struct Shot {
+struct DesktopShot {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     // How many pixels of a field rectangle (reference pixels, y from the top) are close to a colour.
@@ -118,8 +118,8 @@ std::string SelfPath() {
 
 // The game with `args` and the X input of `input` in one private X server of
 // 1280 x 1024 with no window manager; its screenshot after `frames` frames.
-Shot RunGameWithXInput(const nf::test::TempDir& data, const std::string& args, int frames, const std::string& input) {
-    Shot shot;
+DesktopShot RunGameWithXInput(const nf::test::TempDir& data, const std::string& args, int frames, const std::string& input) {
+    DesktopShot shot;
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         ADD_FAILURE() << "xvfb-run is needed";
         return shot;
@@ -145,7 +145,7 @@ TEST(DesktopWindowShot, EscDuringARunShowsThePausedPanel) {
     nf::test::TempDir data;
     // The pointer rests over the window (keys go where it is without a window
     // manager), then Esc once the run has begun.
-    Shot s = RunGameWithXInput(data, "--windowed --play", 330, "window; wait 0.5; click " + At(20, 900) + "; wait 2.4; key ff1b");
+    DesktopShot s = RunGameWithXInput(data, "--windowed --play", 330, "window; wait 0.5; click " + At(20, 900) + "; wait 2.4; key ff1b");
     ASSERT_EQ(s.w, 540);
     EXPECT_GT(s.Near(150, 270, 390, 330, 0xff, 0xd2, 0x3f), 300) << "PAUSED in gold";
     EXPECT_GT(s.Near(120, 430, 420, 500, 0x2e, 0xcc, 0x71), 3000) << "the green CONTINUE";
@@ -154,7 +154,7 @@ TEST(DesktopWindowShot, EscDuringARunShowsThePausedPanel) {
 
 TEST(DesktopWindowShot, SettingsOnTheMenuOpensTheSettingsPanel) {
     nf::test::TempDir data;
-    Shot s = RunGameWithXInput(data, "--windowed", 240, "window; wait 1.5; click " + At(270, 42));
+    DesktopShot s = RunGameWithXInput(data, "--windowed", 240, "window; wait 1.5; click " + At(270, 42));
     ASSERT_EQ(s.w, 540);
     EXPECT_GT(s.Near(150, 180, 390, 240, 0xff, 0xd2, 0x3f), 300) << "SETTINGS in gold";
     EXPECT_GT(s.Near(90, 306, 450, 334, 0xff, 0xd2, 0x3f), 1000) << "the music slider's fill";
@@ -164,7 +164,7 @@ TEST(DesktopWindowShot, SettingsOnTheMenuOpensTheSettingsPanel) {
 TEST(DesktopWindowShot, FullScreenWithoutAWindowManagerFillsTheScreenLetterboxed) {
     nf::test::TempDir data;
     std::ofstream(data / "prefs.json") << "{\"fullscreen\": 1}\n";
-    Shot s = RunGameWithXInput(data, "", 60, "wait 0");
+    DesktopShot s = RunGameWithXInput(data, "", 60, "wait 0");
     // The field is drawn at the screen's full height (1024 of 1024), not into a 960-pixel window.
     EXPECT_EQ(s.h, 1024);
     EXPECT_EQ(s.w, 576);

@@ -20,7 +20,7 @@ using namespace nf;
 
 namespace {
 
-constexpr float kDt = Time::kFixedStep;
+constexpr float kStep = Time::kFixedStep;
 
 struct MovementTest : ::testing::Test {
     Runtime rt{3};
@@ -65,7 +65,7 @@ TEST_F(MovementTest, NothingMovesBeforeTheRunStartsAndTheVerticalSpriteStaysHidd
 
     lc->StartGame();
     rt.Frame();
-    EXPECT_FLOAT_EQ(v->position().y, 10 - 1.9f * kDt);
+    EXPECT_FLOAT_EQ(v->position().y, 10 - 1.9f * kStep);
     EXPECT_TRUE(sv->enabled()) << "shown on its first moving frame";
     lc->StopGame();
     const Vec3 stopped = v->position();
@@ -79,7 +79,7 @@ TEST_F(MovementTest, VerticalDescendsAtItsSpeed) {
     lc->StartGame();
     rt.RunFrames(4);
     EXPECT_FLOAT_EQ(v->position().x, 1);
-    EXPECT_NEAR(v->position().y, 10 - 3 * 4 * kDt, 1e-5);
+    EXPECT_NEAR(v->position().y, 10 - 3 * 4 * kStep, 1e-5);
 }
 
 TEST_F(MovementTest, HorizontalStartsAtHeight5OnItsSideAndCrossesTowardsTheOther) {
@@ -93,7 +93,7 @@ TEST_F(MovementTest, HorizontalStartsAtHeight5OnItsSideAndCrossesTowardsTheOther
         const float startX = m->goRight ? -10.0f : 10.0f;
         (m->goRight ? fromLeft : fromRight)++;
         rt.RunFrames(2);
-        EXPECT_NEAR(h->position().x, startX + (m->goRight ? 1 : -1) * 6 * 3 * kDt, 1e-4);
+        EXPECT_NEAR(h->position().x, startX + (m->goRight ? 1 : -1) * 6 * 3 * kStep, 1e-4);
         EXPECT_FLOAT_EQ(h->position().y, 5);
         EXPECT_FLOAT_EQ(h->position().z, 0);
         rt.Destroy(h);
@@ -120,7 +120,7 @@ TEST_F(MovementTest, OscillateSwingsByItsOwnTimerOrTheSharedClock) {
     lc->StartGame();
     for (int f = 1; f <= 3; ++f) {
         rt.Frame();
-        const float t = f * kDt;
+        const float t = f * kStep;
         EXPECT_NEAR(own->position().x, 2 * std::sin(t * 3) + 1, 1e-4);
         EXPECT_NEAR(own->position().y, 10 - 1.9f * t, 1e-4);
         const float clock = static_cast<float>(rt.time.time);
@@ -195,7 +195,7 @@ TEST_F(MovementTest, SMovementLegsAreStretchedByOneRandomAmountAndMoveAtTheirSpe
     EXPECT_FLOAT_EQ(s->targetPosition.y, 10 - s->downDistance);
     lc->StartGame();
     rt.RunFrames(3);
-    EXPECT_NEAR(o->position().y, 10 - 1.5f * 3 * kDt, 1e-5);
+    EXPECT_NEAR(o->position().y, 10 - 1.5f * 3 * kStep, 1e-5);
     EXPECT_FLOAT_EQ(o->position().x, 1);
 }
 
@@ -222,7 +222,7 @@ TEST_F(MovementTest, OrbitFollowsItsCentreAndFacesItsDirection) {
     orbit->faceDirection = true;
     lc->StartGame();
     rt.RunFrames(3);
-    float angle = (30 + 90 * 3 * kDt) * kPi / 180;
+    float angle = (30 + 90 * 3 * kStep) * kPi / 180;
     EXPECT_NEAR(o->position().x, 2 + std::cos(angle) * 2, 1e-4);
     EXPECT_NEAR(o->position().y, 6 + std::sin(angle) * 2 * 0.5f, 1e-4);
     EXPECT_NE(o->rotation(), Quat::identity()) << "turning towards its motion";
@@ -230,7 +230,7 @@ TEST_F(MovementTest, OrbitFollowsItsCentreAndFacesItsDirection) {
     centre->SetPosition({-1, 0, 0}); // the swarm moves by moving its centre
     orbit->clockwise = false;
     rt.Frame();
-    angle = (30 + 90 * 2 * kDt) * kPi / 180;
+    angle = (30 + 90 * 2 * kStep) * kPi / 180;
     EXPECT_NEAR(o->position().x, -1 + std::cos(angle) * 2, 1e-4);
     EXPECT_NEAR(o->position().y, std::sin(angle) * 2 * 0.5f, 1e-4);
 }
@@ -285,7 +285,7 @@ TEST_F(BossTest, WaitsInvisibleThenComesToItsStationAndPatrols) {
 
     lc->StartGame();
     rt.Frame();
-    EXPECT_FLOAT_EQ(enemy->gameObject()->position().y, 11.5f - 2 * kDt);
+    EXPECT_FLOAT_EQ(enemy->gameObject()->position().y, 11.5f - 2 * kStep);
     EXPECT_TRUE(sprite->enabled());
     rt.RunFrames(30); // 1 unit at 2 units/s takes 0.5 s
     EXPECT_TRUE(boss->goLeftRight);
@@ -337,7 +337,7 @@ TEST_F(BossTest, BumpHeightsByWeaponAndARunningBumpIsNotRestarted) {
         }
         EXPECT_FALSE(boss->isBumping);
         EXPECT_GE(top, 9 + height);
-        EXPECT_LE(top, 9 + height + 10 * kDt + 1e-4f);
+        EXPECT_LE(top, 9 + height + 10 * kStep + 1e-4f);
         EXPECT_FLOAT_EQ(enemy->gameObject()->position().y, 9) << "lands exactly where it began";
         EXPECT_TRUE(boss->bumpingUp);
         rt.Destroy(enemy->gameObject());
@@ -370,7 +370,7 @@ TEST_F(BossTest, FinalDescentByHealthStartsEvenBeforeTheRunAndHeadsBackToItsStar
     enemy->gameObject()->SetPosition({3, 9, 0});
     rt.Frame();
     EXPECT_NEAR(enemy->gameObject()->position().x, 3 + (1 - 3) * 0.1f, 1e-5);
-    EXPECT_NEAR(enemy->gameObject()->position().y, 9 - 0.1f * kDt, 1e-5);
+    EXPECT_NEAR(enemy->gameObject()->position().y, 9 - 0.1f * kStep, 1e-5);
     EXPECT_FALSE(boss->goLeftRight);
 }
 

@@ -32,7 +32,7 @@ void RegisterTestTypes() {
     PrefabLoader::Register<TestSpawner>("TestSpawner", [](TestSpawner& s, FieldReader& r) { r.get("spawnerType", s.spawnerType); });
 }
 
-void WriteProgress(const std::filesystem::path& file, int world, int stage) {
+void WriteProgressFile(const std::filesystem::path& file, int world, int stage) {
     PlayerData d;
     d.currentWorld = world;
     d.currentStage = stage;
@@ -40,7 +40,7 @@ void WriteProgress(const std::filesystem::path& file, int world, int stage) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-PlayerData ReadProgress(const std::filesystem::path& file) {
+PlayerData ReadProgressFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     PlayerData d;
@@ -120,7 +120,7 @@ TEST_F(SpineTest, ProgressCyclesContainersAndANewWorldStartsFromNothing) {
         EXPECT_EQ(newWorld, s.newWorld);
         EXPECT_EQ(Money::instance()->moneyGeneral, s.newWorld ? 0u : 500u);
         EXPECT_EQ(UpgradesShipSaveFile::instance()->resets, resetsBefore + (s.newWorld ? 1 : 0));
-        PlayerData onDisk = ReadProgress(dir / "save_02.dat");
+        PlayerData onDisk = ReadProgressFile(dir / "save_02.dat");
         EXPECT_EQ(onDisk.currentWorld, s.world);
         EXPECT_EQ(onDisk.currentStage, s.stage);
     }
@@ -134,7 +134,7 @@ TEST_F(SpineTest, ReplayReloadsTheSceneAndLeavesProgressAlone) {
     EXPECT_FALSE(before) << "the scene was loaded again";
     gm().ReplayGame();
     EXPECT_EQ(progress().currentStage, 2);
-    EXPECT_EQ(ReadProgress(dir / "save_02.dat").currentStage, 2);
+    EXPECT_EQ(ReadProgressFile(dir / "save_02.dat").currentStage, 2);
     EXPECT_NE(LevelController::instance(), nullptr);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SpineTest, LaunchCasesOfTheProgressFile) {
     // first launch
     Launch();
     EXPECT_EQ(progress().savedFile(), "/save_02.dat");
-    PlayerData d = ReadProgress(dir / "save_02.dat");
+    PlayerData d = ReadProgressFile(dir / "save_02.dat");
     EXPECT_EQ(d.currentWorld, 1);
     EXPECT_EQ(d.currentStage, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "player_data.dat"));
@@ -178,18 +178,18 @@ TEST_F(SpineTest, LaunchCasesOfTheProgressFile) {
     for (Case c : {Case{3, 4, 2}, Case{1, 5, 1}}) {
         session.reset();
         std::filesystem::remove(dir / "save_02.dat");
-        WriteProgress(dir / "player_data.dat", c.world, c.stage);
+        WriteProgressFile(dir / "player_data.dat", c.world, c.stage);
         Launch();
         EXPECT_EQ(progress().currentWorld, c.expectWorld);
         EXPECT_EQ(progress().currentStage, 1);
         EXPECT_FALSE(std::filesystem::exists(dir / "player_data.dat"));
-        EXPECT_EQ(ReadProgress(dir / "save_02.dat").currentWorld, c.expectWorld);
+        EXPECT_EQ(ReadProgressFile(dir / "save_02.dat").currentWorld, c.expectWorld);
         EXPECT_EQ(UpgradesShipSaveFile::instance()->resets, 1) << "ship data reset by the migration";
     }
     // both files present: the current one wins and the old one is left alone
     session.reset();
-    WriteProgress(dir / "save_02.dat", 3, 2); // world 3 plays container 1, which has a stage 2
-    WriteProgress(dir / "player_data.dat", 5, 5);
+    WriteProgressFile(dir / "save_02.dat", 3, 2); // world 3 plays container 1, which has a stage 2
+    WriteProgressFile(dir / "player_data.dat", 5, 5);
     Launch();
     EXPECT_EQ(progress().currentWorld, 3);
     EXPECT_EQ(progress().currentStage, 2);
@@ -209,7 +209,7 @@ TEST_F(SpineTest, ADamagedProgressFileIsMovedAsideAndPlayGoesOn) {
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         aside += e.path().filename().string().rfind("save_02.dat.damaged-", 0) == 0;
     EXPECT_EQ(aside, 1);
-    EXPECT_EQ(ReadProgress(dir / "save_02.dat").currentStage, 1);
+    EXPECT_EQ(ReadProgressFile(dir / "save_02.dat").currentStage, 1);
 }
 
 TEST(ContentErrors, NameTheFileAndTheEntry) {

@@ -37,7 +37,7 @@ namespace {
 
 struct ScreensTestSpawner : Behaviour<ScreensTestSpawner, BB_Spawner> {};
 
-PlayerData ReadProgress(const fs::path& file) {
+PlayerData ReadSavedProgress(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     PlayerData d;
@@ -165,10 +165,10 @@ TEST_F(ScreensTest, AVictoryIsCollectedAndTheNewShipLeadsToTheNextStage) {
     RunSeconds(3);
     EXPECT_TRUE(Shown("/Canvas/NewShip")) << "ships are given after a won stage";
     EXPECT_TRUE(Hidden("/RewardCanvas/CollectMoney"));
-    EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 1) << "not before the new ship is seen";
+    EXPECT_EQ(ReadSavedProgress(data / "save_02.dat").currentStage, 1) << "not before the new ship is seen";
 
     Tap("/Canvas/NewShip/ContinueButton");
-    EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 2);
+    EXPECT_EQ(ReadSavedProgress(data / "save_02.dat").currentStage, 2);
     EXPECT_EQ(Text("/Canvas/Menu/StageCard/Stage"), "Stage 2") << "the scene was loaded again";
     EXPECT_TRUE(Shown("/Canvas/Menu"));
     EXPECT_FALSE(lc().gameStarted);
@@ -185,7 +185,7 @@ TEST_F(ScreensTest, ADefeatWithoutCoinsReplaysTheSameStageByItself) {
     EXPECT_TRUE(before);
     RunSeconds(0.2f);
     EXPECT_FALSE(before) << "the scene was loaded again";
-    EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 1);
+    EXPECT_EQ(ReadSavedProgress(data / "save_02.dat").currentStage, 1);
     EXPECT_EQ(Text("/Canvas/Menu/StageCard/Stage"), "Stage 1");
 }
 
@@ -211,7 +211,7 @@ TEST_F(ScreensTest, TheQuitQuestionPausesAndResumesOrLeavesTheRun) {
     EXPECT_EQ(rt().time.timeScale, 1.5f);
     EXPECT_FALSE(before) << "leaving goes back to the menu";
     EXPECT_TRUE(Shown("/Canvas/Menu"));
-    EXPECT_EQ(ReadProgress(data / "save_02.dat").currentStage, 1);
+    EXPECT_EQ(ReadSavedProgress(data / "save_02.dat").currentStage, 1);
 }
 
 TEST_F(ScreensTest, TheBadgeFollowsTheUpgradesPanelAfterEveryShipSet) {

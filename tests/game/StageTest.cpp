@@ -39,7 +39,7 @@ struct Sent {
 };
 
 // Records the stage's calls instead of sending enemies.
-struct RecordingSpawner : Behaviour<RecordingSpawner, BB_Spawner> {
+struct StageRecordingSpawner : Behaviour<StageRecordingSpawner, BB_Spawner> {
     static inline std::vector<Sent>* sink = nullptr;
     void StartWave() override {
         if (sink)
@@ -61,13 +61,13 @@ struct StageTest : ::testing::Test {
     std::vector<Subscription> subs;
 
     void SetUp() override {
-        RecordingSpawner::sink = &sent;
+        StageRecordingSpawner::sink = &sent;
         Log::SetSink([this](std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override {
         subs.clear();
         session.reset();
-        RecordingSpawner::sink = nullptr;
+        StageRecordingSpawner::sink = nullptr;
         Log::SetSink(nullptr);
     }
 
@@ -85,7 +85,7 @@ struct StageTest : ::testing::Test {
         c.analytics = std::make_shared<MemoryAnalytics>();
         c.forceLog = true;
         c.registerComponents = [] {
-            PrefabLoader::Register<RecordingSpawner>("RecordingSpawner", [](RecordingSpawner& s, FieldReader& r) {
+            PrefabLoader::Register<StageRecordingSpawner>("RecordingSpawner", [](StageRecordingSpawner& s, FieldReader& r) {
                 r.get("spawnerType", s.spawnerType);
                 r.get("waveDuration", s.waveDuration);
             });

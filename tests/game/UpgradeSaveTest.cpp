@@ -32,7 +32,7 @@ template <class R> R ReadRecord(const std::filesystem::path& file) {
 
 using test::WriteRecord;
 
-ShipData Ship(int ship, int basic = 0, int interval = 0, int power = 0, int duration = 0, int distance = 0,
+ShipData ShipRecord(int ship, int basic = 0, int interval = 0, int power = 0, int duration = 0, int distance = 0,
               bool autofire = false, bool unlock = false) {
     ShipData d;
     d._level_Upgrade_Ship = ship;
@@ -102,8 +102,8 @@ TEST_F(UpgradeSaveTest, FirstLaunchCreatesBothFilesAndTheFirstFrameRemembersShip
     EXPECT_TRUE(shipsOnDisk().shipDatas.empty());
     EXPECT_EQ(take(), (Lines{"CREATE SAVE FILE...", "CREATE SAVE FILE..."}));
     rt->Frame();
-    EXPECT_EQ(ships().shipDatas, (std::vector<ShipData>{Ship(0)}));
-    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{Ship(0)}));
+    EXPECT_EQ(ships().shipDatas, (std::vector<ShipData>{ShipRecord(0)}));
+    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{ShipRecord(0)}));
     EXPECT_EQ(shipsOnDisk().current_Level_Ship, 0);
     EXPECT_EQ(take(), (Lines{kShips, kUp, kUp, kShips}));
 }
@@ -115,7 +115,7 @@ TEST_F(UpgradeSaveTest, ALevelBoughtWritesTheShipFileOnceThenTheUpgradesFile) {
     up().level_Upgrade_Power = 2;
     up().SaveCurrentShip("power");
     EXPECT_EQ(take(), (Lines{kShips, kUp}));
-    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{Ship(0, 0, 0, 2)}));
+    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{ShipRecord(0, 0, 0, 2)}));
     EXPECT_EQ(upgradesOnDisk()._level_Upgrade_Power, 2);
 
     up().UnlockRocket();
@@ -123,14 +123,14 @@ TEST_F(UpgradeSaveTest, ALevelBoughtWritesTheShipFileOnceThenTheUpgradesFile) {
     EXPECT_TRUE(upgradesOnDisk()._unlock);
     up().UnlockAutoFireRocket();
     EXPECT_EQ(take(), (Lines{kShips, kUp, kUp}));
-    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{Ship(0, 0, 0, 2, 0, 0, true, true)}));
+    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{ShipRecord(0, 0, 0, 2, 0, 0, true, true)}));
 }
 
 TEST_F(UpgradeSaveTest, EvolvingFromShipTwoStartsShipThreeFromNothingAsAFourthEntry) {
     WriteRecord(dir / "upgrades_data.dat",
                 UpgradesDataInFile{3, 1, /*ship*/ 2, 4, 0, 2, true, true});
     UpgradesShipInFile known;
-    known.shipDatas = {Ship(0, 5, 5, 5), Ship(1, 6), Ship(2, 3, 1, 4, 0, 2, true, true)};
+    known.shipDatas = {ShipRecord(0, 5, 5, 5), ShipRecord(1, 6), ShipRecord(2, 3, 1, 4, 0, 2, true, true)};
     WriteRecord(dir / "upgrades_Ship_data.dat", known);
     Launch();
     rt->Frame();
@@ -145,8 +145,8 @@ TEST_F(UpgradeSaveTest, EvolvingFromShipTwoStartsShipThreeFromNothingAsAFourthEn
     EXPECT_EQ(upgradesOnDisk(), expected);
     auto list = shipsOnDisk().shipDatas;
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[3], Ship(3));
-    EXPECT_EQ(list[2], Ship(2, 3, 1, 4, 0, 2, true, true)) << "the earlier ship keeps its upgrades";
+    EXPECT_EQ(list[3], ShipRecord(3));
+    EXPECT_EQ(list[2], ShipRecord(2, 3, 1, 4, 0, 2, true, true)) << "the earlier ship keeps its upgrades";
 
     // Switching back to ship 2 restores its level with its upgrades.
     std::optional<ShipData> two = ships().GetShipLevel(2);
@@ -179,7 +179,7 @@ TEST_F(UpgradeSaveTest, VideoModeResetKeepsTheShipAndLeavesItsEntryAlone) {
     UpgradesDataInFile expected;
     expected._level_Upgrade_Ship = 2;
     EXPECT_EQ(upgradesOnDisk(), expected);
-    EXPECT_EQ(shipsOnDisk().shipDatas.back(), Ship(2, 3, 1, 4, 0, 2, true, true));
+    EXPECT_EQ(shipsOnDisk().shipDatas.back(), ShipRecord(2, 3, 1, 4, 0, 2, true, true));
 }
 
 TEST_F(UpgradeSaveTest, WithAllShipsOnTheSameLevelEveryRememberedShipTakesTheNewLevels) {
@@ -193,21 +193,21 @@ TEST_F(UpgradeSaveTest, WithAllShipsOnTheSameLevelEveryRememberedShipTakesTheNew
     EXPECT_EQ(take(), (Lines{kUp}));
     EXPECT_TRUE(shipsOnDisk().shipDatas.empty());
 
-    ships().shipDatas = {Ship(0), Ship(1, 9), Ship(4)};
+    ships().shipDatas = {ShipRecord(0), ShipRecord(1, 9), ShipRecord(4)};
     SetLevels(1, 2, 3, 4, 1, 2, false, true);
     up().SaveCurrentShip();
     EXPECT_EQ(ships().shipDatas,
-              (std::vector<ShipData>{Ship(0, 2, 3, 4, 1, 2, false, true), Ship(1, 2, 3, 4, 1, 2, false, true),
-                                     Ship(4, 2, 3, 4, 1, 2, false, true)}));
+              (std::vector<ShipData>{ShipRecord(0, 2, 3, 4, 1, 2, false, true), ShipRecord(1, 2, 3, 4, 1, 2, false, true),
+                                     ShipRecord(4, 2, 3, 4, 1, 2, false, true)}));
 }
 
 TEST_F(UpgradeSaveTest, SavingAShipReplacesTheLastEntryOfItsLevelOrAppends) {
     Launch();
-    ships().shipDatas = {Ship(1, 1), Ship(0), Ship(1, 2)};
-    ships().SaveShip(Ship(1, 7));
-    EXPECT_EQ(ships().shipDatas, (std::vector<ShipData>{Ship(1, 1), Ship(0), Ship(1, 7)}));
-    ships().SaveShip(Ship(5, 3));
-    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{Ship(1, 1), Ship(0), Ship(1, 7), Ship(5, 3)}));
+    ships().shipDatas = {ShipRecord(1, 1), ShipRecord(0), ShipRecord(1, 2)};
+    ships().SaveShip(ShipRecord(1, 7));
+    EXPECT_EQ(ships().shipDatas, (std::vector<ShipData>{ShipRecord(1, 1), ShipRecord(0), ShipRecord(1, 7)}));
+    ships().SaveShip(ShipRecord(5, 3));
+    EXPECT_EQ(shipsOnDisk().shipDatas, (std::vector<ShipData>{ShipRecord(1, 1), ShipRecord(0), ShipRecord(1, 7), ShipRecord(5, 3)}));
 }
 
 TEST_F(UpgradeSaveTest, WipesAndTheNextLaunchReadsWhatWasWritten) {
@@ -215,7 +215,7 @@ TEST_F(UpgradeSaveTest, WipesAndTheNextLaunchReadsWhatWasWritten) {
     rt->Frame();
     SetLevels(3, 1, 2, 3, 4, 4, true, false);
     up().UnlockRocket();
-    ships().SaveShip(Ship(1, 1));
+    ships().SaveShip(ShipRecord(1, 1));
 
     // Relaunch: both keepers read back exactly what the files hold.
     Launch();
@@ -244,16 +244,16 @@ TEST_F(UpgradeSaveTest, WipesAndTheNextLaunchReadsWhatWasWritten) {
 
 TEST_F(UpgradeSaveTest, VideoPreparationGivesFiveClearedShipsNumberedByPosition) {
     UpgradesShipInFile known;
-    known.shipDatas = {Ship(0, 2)};
+    known.shipDatas = {ShipRecord(0, 2)};
     WriteRecord(dir / "upgrades_Ship_data.dat", known);
     Launch();
     ships().shipDatas.clear();
     ships().SetUpAllDataForVideo();
     EXPECT_EQ(shipsOnDisk().shipDatas,
-              (std::vector<ShipData>{Ship(0, 2), Ship(1), Ship(2), Ship(3), Ship(4), Ship(0)}));
+              (std::vector<ShipData>{ShipRecord(0, 2), ShipRecord(1), ShipRecord(2), ShipRecord(3), ShipRecord(4), ShipRecord(0)}));
     ships().ResetAllShipToZeroLevel();
-    EXPECT_EQ(shipsOnDisk().shipDatas[0], Ship(0));
-    EXPECT_EQ(shipsOnDisk().shipDatas[3], Ship(3));
+    EXPECT_EQ(shipsOnDisk().shipDatas[0], ShipRecord(0));
+    EXPECT_EQ(shipsOnDisk().shipDatas[3], ShipRecord(3));
 }
 
 TEST_F(UpgradeSaveTest, ASecondKeeperRemovesItsObjectAndDeletedFilesAreMadeAgain) {
