@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/RunEvents.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 
@@ -30,7 +31,7 @@ public:
 
     static inline GameEvent<Stage*> OnStageOver;
     static inline GameEvent<int> OnWaveSentOver;
-    static inline GameEvent<> OnStageSentOver;
+    static inline GameEvent<>& OnStageSentOver = StageEvents::OnStageSentOver;
     static inline GameEvent<int, int> OnSpawningWave; // wave index, waves of the stage
 
     float timeToWaitBeforeNextWave = 0; // the pause computed for the wave just sent

@@ -1,8 +1,20 @@
 #include "game/economy/Coin.h"
 
+#include "game/enemies/EnemyHooks.h"
 #include "platform/engine/Runtime.h"
 
 namespace nf {
+
+namespace {
+// A destroyed enemy drops its reward as a coin through this.
+bool DropCoin(const Ref<Coin>& coin, Vec3 here, std::uint64_t reward) {
+    Coin* c = rt().Instantiate(coin.get(), here, Quat::identity());
+    if (!c) return false;
+    c->SetCoin(reward);
+    return true;
+}
+[[maybe_unused]] const bool kCoinHandedIn = (EnemyHooks::dropCoin = &DropCoin, true);
+} // namespace
 
 void Coin::SetCoin(std::uint64_t amount) {
     coinAmount = amount;

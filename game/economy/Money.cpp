@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "game/economy/MoneySaveFile.h"
+#include "game/economy/Saturating.h"
+#include "game/enemies/EnemyHooks.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Log.h"
 
@@ -10,13 +12,21 @@ namespace nf {
 
 namespace {
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+// A destroyed enemy's reward comes into the scene's bank through this.
+void PayReward(std::uint64_t reward, bool toGeneral, bool duringGame) {
+    Money* money = Money::instance();
+    if (!money) return;
+    if (toGeneral) money->AddMoneyToGeneral(reward);
+    if (duringGame) money->AddMoneyDuringGame(reward);
+}
+[[maybe_unused]] const bool kBankHandedIn = (EnemyHooks::pay = &PayReward, true);
 }
 
 std::uint64_t Money::SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
 
 std::uint64_t Money::SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
-    if (a == 0 || b == 0) return 0;
-    return a > kMax / b ? kMax : a * b;
+    return SaturatingProduct(a, b);
 }
 
 // The two aliases bind to this copy's own pots (their member initialisers).

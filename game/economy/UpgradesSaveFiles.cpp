@@ -7,6 +7,7 @@
 #include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
 #include "game/economy/UpgradesShipSaveFile.h"
+#include "game/enemies/EnemyHooks.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -26,8 +27,10 @@ int ShipLevel() { return UpgradesSaveFiles::instance() ? UpgradesSaveFiles::inst
 void ResetUpgrades() {
     if (auto* u = rt().FindObjectOfType<UpgradesSaveFiles>()) u->ResetAllUpgrades();
 }
-[[maybe_unused]] const bool kLevelsHandedIn =
-    (RunHooks::shipLevel = &ShipLevel, RunHooks::resetUpgrades = &ResetUpgrades, true);
+// A money bonus's hit points follow the shots' power.
+int PowerLevel() { return UpgradesSaveFiles::instance() ? UpgradesSaveFiles::instance()->level_Upgrade_Power : 0; }
+[[maybe_unused]] const bool kLevelsHandedIn = (RunHooks::shipLevel = &ShipLevel, RunHooks::resetUpgrades = &ResetUpgrades,
+                                               EnemyHooks::powerLevel = &PowerLevel, true);
 } // namespace
 
 void UpgradesSaveFiles::Awake() {

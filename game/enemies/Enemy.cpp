@@ -6,11 +6,11 @@
 #include "game/core/InGameResources.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/Loading.h"
-#include "game/economy/Coin.h"
-#include "game/economy/Money.h"
+#include "game/core/RunEvents.h"
 #include "game/economy/NumberAbbreviator.h"
+#include "game/economy/Saturating.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/enemies/EnemyKind.h"
-#include "game/player/RandomBoost.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Runtime.h"
@@ -20,8 +20,8 @@ namespace nf {
 
 void Enemy::OnEnable() {
     // An enemy only learns of coins boosters that start or end while it exists.
-    Listen(RandomBoost::OnTriggerBooster, [this](RandomBoostType type, float value) { OnTriggerBoosterListener(type, value); });
-    Listen(RandomBoost::OnBoosterOver, [this](RandomBoostType type) { OnBoosterOverListener(type); });
+    Listen(BoostEvents::OnTriggerBooster, [this](RandomBoostType type, float value) { OnTriggerBoosterListener(type, value); });
+    Listen(BoostEvents::OnBoosterOver, [this](RandomBoostType type) { OnBoosterOverListener(type); });
 }
 
 void Enemy::Start() {
@@ -105,7 +105,7 @@ void Enemy::PayReward() {
     // A booster of 2.5 pays double, not two and a half times.
     const float m = std::trunc(multiplierMoneyBooster);
     const std::uint64_t multiplier = m > 0 ? static_cast<std::uint64_t>(m) : 0;
-    const std::uint64_t reward = Money::SaturatingMultiply(amount, multiplier);
+    const std::uint64_t reward = SaturatingProduct(amount, multiplier);
 
     InGameSettings* settings = InGameSettings::Instance();
     if (!settings) return;
@@ -113,10 +113,7 @@ void Enemy::PayReward() {
         DropCoins(reward, settings);
         return;
     }
-    Money* money = Money::instance();
-    if (!money) return;
-    if (settings->survivorMode) money->AddMoneyToGeneral(reward);
-    if (settings->incrementalMode) money->AddMoneyDuringGame(reward);
+    if (EnemyHooks::pay) EnemyHooks::pay(reward, settings->survivorMode, settings->incrementalMode);
 }
 
 void Enemy::DropCoins(std::uint64_t reward, const InGameSettings* settings) {
@@ -126,15 +123,9 @@ void Enemy::DropCoins(std::uint64_t reward, const InGameSettings* settings) {
     if (coins == 0) coins = 1;
     const Vec3 here = gameObject()->position();
     for (int i = 0; i < coins; ++i) {
-        if (Coin* c = rt().Instantiate(coin.get(), here, Quat::identity())) {
-            c->SetCoin(reward);
-            continue;
-        }
+        if (EnemyHooks::dropCoin && EnemyHooks::dropCoin(coin, here, reward)) continue;
         // No coin to drop: paid at once, where the ship would have put it.
-        if (Money* money = Money::instance()) {
-            if (settings->survivorMode) money->AddMoneyToGeneral(reward);
-            else money->AddMoneyDuringGame(reward);
-        }
+        if (EnemyHooks::pay) EnemyHooks::pay(reward, settings->survivorMode, !settings->survivorMode);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
-#include "game/core/Stage.h"
+#include "game/core/RunEvents.h"
 #include "game/enemies/Enemy.h"
 #include "game/fx/SoundManager.h"
 #include "platform/engine/Devices.h"
@@ -24,7 +24,7 @@ void Enemy_Boss_Behavior::Awake() {
 
 void Enemy_Boss_Behavior::OnEnable() {
     // The final descent's timer starts when the stage has sent its last wave.
-    Listen(Stage::OnStageSentOver, [this] { TriggerGoDown(); });
+    Listen(StageEvents::OnStageSentOver, [this] { TriggerGoDown(); });
 }
 
 void Enemy_Boss_Behavior::Start() { goStationaryPosition = true; }

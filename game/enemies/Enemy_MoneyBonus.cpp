@@ -4,8 +4,8 @@
 
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
-#include "game/economy/UpgradesSaveFiles.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/fx/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -26,8 +26,7 @@ void Enemy_MoneyBonus::InitializeRewardAndSpawnPos(int n) {
     ySpeed = 1.5f;
 
     // Hit points follow the player's power: a few volleys at any upgrade level.
-    UpgradesSaveFiles* upgrades = UpgradesSaveFiles::instance();
-    const std::int64_t power = upgrades ? upgrades->level_Upgrade_Power : 0;
+    const std::int64_t power = EnemyHooks::powerLevel ? EnemyHooks::powerLevel() : 0;
     hp = (power * 5 + 5 + random.Range(1, 5)) * StageMultiplier();
     if (Enemy* enemy = GetComponent<Enemy>()) {
         enemy->currentHealth = enemy->Health = static_cast<double>(hp);

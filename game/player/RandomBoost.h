@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "game/core/RunEvents.h"
 #include "game/data/Enums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
@@ -61,8 +62,8 @@ public:
     float timerBoosterPower = 0;         // seconds
     Ref<Slider> sliderNextBooster;       // progress toward the next boost; hidden while one runs
     int enemyToKillToTriggerNext = 20;
-    static inline GameEvent<RandomBoostType, float> OnTriggerBooster; // kind, value
-    static inline GameEvent<RandomBoostType> OnBoosterOver;
+    static inline GameEvent<RandomBoostType, float>& OnTriggerBooster = BoostEvents::OnTriggerBooster; // kind, value
+    static inline GameEvent<RandomBoostType>& OnBoosterOver = BoostEvents::OnBoosterOver;
     int killedEnemies = 0;
 
     // --- how the boost is presented ---
