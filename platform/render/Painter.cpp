@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace nf {
 
@@ -14,45 +16,65 @@ Color Canvas::Pixel(int x, int y) const {
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
+namespace {
+// Runs rows(first, end) over bands of rows on several threads: each pass below
+// writes only the pixels of its own rows, so the bands run at once.
+template <class Rows>
+void InBands(int height, Rows&& rows) {
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    const int band = (height + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (int first = band; first < height; first += band)
+        helpers.emplace_back([&rows, first, end = std::min(height, first + band)] { rows(first, end); });
+    rows(0, std::min(height, band));
+    for (std::thread& t : helpers) t.join();
+}
+} // namespace
+
 std::vector<std::uint8_t> Canvas::ToRgba8() const {
     const std::size_t n = static_cast<std::size_t>(width_) * height_;
     std::vector<std::uint8_t> out(n * 4, 0);
     std::vector<std::uint8_t> painted(n, 0);
     auto toByte = [](float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); };
-    for (std::size_t i = 0; i < n; ++i) {
-        const float* p = &px_[i * 4];
-        if (p[3] <= 0.0f) continue;
-        out[i * 4 + 0] = toByte(p[0] / p[3]);
-        out[i * 4 + 1] = toByte(p[1] / p[3]);
-        out[i * 4 + 2] = toByte(p[2] / p[3]);
-        out[i * 4 + 3] = toByte(p[3]);
-        painted[i] = out[i * 4 + 3] > 0 ? 1 : 0;
-    }
-    // Bleed colour two pixels outwards into the transparent surroundings.
+    InBands(height_, [&](int firstRow, int endRow) {
+        for (std::size_t i = static_cast<std::size_t>(firstRow) * width_; i < static_cast<std::size_t>(endRow) * width_; ++i) {
+            const float* p = &px_[i * 4];
+            if (p[3] <= 0.0f) continue;
+            out[i * 4 + 0] = toByte(p[0] / p[3]);
+            out[i * 4 + 1] = toByte(p[1] / p[3]);
+            out[i * 4 + 2] = toByte(p[2] / p[3]);
+            out[i * 4 + 3] = toByte(p[3]);
+            painted[i] = out[i * 4 + 3] > 0 ? 1 : 0;
+        }
+    });
+    // Bleed colour two pixels outwards into the transparent surroundings. A
+    // pass reads only pixels painted before it and writes only unpainted ones.
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<std::uint8_t> next = painted;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-                if (painted[i]) continue;
-                int r = 0, g = 0, b = 0, count = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                        std::size_t j = static_cast<std::size_t>(ny) * width_ + nx;
-                        if (!painted[j]) continue;
-                        r += out[j * 4]; g += out[j * 4 + 1]; b += out[j * 4 + 2];
-                        ++count;
+        InBands(height_, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y) {
+                for (int x = 0; x < width_; ++x) {
+                    std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+                    if (painted[i]) continue;
+                    int r = 0, g = 0, b = 0, count = 0;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+                            std::size_t j = static_cast<std::size_t>(ny) * width_ + nx;
+                            if (!painted[j]) continue;
+                            r += out[j * 4]; g += out[j * 4 + 1]; b += out[j * 4 + 2];
+                            ++count;
+                        }
                     }
+                    if (count == 0) continue;
+                    out[i * 4 + 0] = static_cast<std::uint8_t>(r / count);
+                    out[i * 4 + 1] = static_cast<std::uint8_t>(g / count);
+                    out[i * 4 + 2] = static_cast<std::uint8_t>(b / count);
+                    next[i] = 1;
                 }
-                if (count == 0) continue;
-                out[i * 4 + 0] = static_cast<std::uint8_t>(r / count);
-                out[i * 4 + 1] = static_cast<std::uint8_t>(g / count);
-                out[i * 4 + 2] = static_cast<std::uint8_t>(b / count);
-                next[i] = 1;
             }
-        }
+        });
         painted.swap(next);
     }
     return out;

@@ -8,6 +8,22 @@
 
 namespace nf {
 
+namespace {
+// Runs work(0 .. count - 1) on up to eight threads, this one among them.
+template <class Work>
+void ForEachOnThreads(std::size_t count, Work&& work) {
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < count;) work(i);
+    };
+    const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads) t.join();
+}
+} // namespace
+
 void SpriteAtlas::Add(std::string name, int width, int height, SpritePaintFn paint, Vec2 pivot,
                       float pixelsPerUnit) {
     for (Entry& e : pending_) {
@@ -60,30 +76,32 @@ bool SpriteAtlas::Build(bool paintPixels, int maxSize) {
             sprites_.push_back(pending_[i].info);
             byName_[pending_[i].info.name] = id;
         }
-        if (paintPixels) {
-            Canvas canvas(width_, height_);
-            // Cells do not overlap and a painter writes only inside its cell,
-            // so the sprites are painted on several threads at once.
-            std::atomic<std::size_t> next{0};
-            auto paint = [&] {
-                for (std::size_t i; (i = next++) < pending_.size();) {
-                    const Entry& e = pending_[i];
-                    if (!e.paint) continue;
-                    Painter painter(canvas, e.info.rect);
-                    e.paint(painter);
-                }
-            };
-            const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-            std::vector<std::thread> threads;
-            for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(paint);
-            paint();
-            for (std::thread& t : threads) t.join();
-            pixels_ = canvas.ToRgba8();
+        if (!paintPixels) {
+            for (SpriteInfo& info : sprites_) info.trim = PixelRect{0, 0, info.rect.w, info.rect.h};
+            return true;
         }
-        for (SpriteInfo& info : sprites_) {
-            info.trim = paintPixels ? PaintedBounds(info.rect) : PixelRect{0, 0, info.rect.w, info.rect.h};
-            if (paintPixels) FindOutline(info);
-        }
+        Canvas canvas(width_, height_);
+        // Cells do not overlap and a painter writes only inside its cell, so
+        // the sprites are painted on several threads at once, the largest
+        // first so that no big one starts last.
+        std::vector<std::size_t> bySize(pending_.size());
+        std::iota(bySize.begin(), bySize.end(), 0);
+        std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
+            const PixelRect &ra = pending_[a].info.rect, &rb = pending_[b].info.rect;
+            return ra.w * ra.h > rb.w * rb.h;
+        });
+        ForEachOnThreads(pending_.size(), [&](std::size_t k) {
+            const Entry& e = pending_[bySize[k]];
+            if (!e.paint) return;
+            Painter painter(canvas, e.info.rect);
+            e.paint(painter);
+        });
+        pixels_ = canvas.ToRgba8();
+        ForEachOnThreads(sprites_.size(), [&](std::size_t i) {
+            SpriteInfo& info = sprites_[i];
+            info.trim = PaintedBounds(info.rect);
+            FindOutline(info);
+        });
         return true;
     }
     return false;
