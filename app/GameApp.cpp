@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "game/art/GameArt.h"
-#include "game/art/GameClips.h"
 #include "game/capture/CaptureMode.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/GameSession.h"
@@ -119,10 +118,6 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     }
     glyphs.ReleasePixels(); // the texture has them
     DeviceSystem& devices = DeviceSystem::Get();
-    AudioOptions ao;
-    ao.log = [](const std::string& line) { Log::Notice(line); };
-    devices.audio = OpenAudio(ao);
-    AddGameClips(*devices.audio);
     devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
     devices.input.SetScreenMapper([&window](Vec2 p) { return window.WindowToScreen(p.x, p.y); });
     // The capture mode's hand pictures become the window's mouse cursor.
@@ -153,12 +148,25 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     auto last = Clock::now();
     double accumulator = 0;
     bool running = true;
+    bool soundOpened = false;
     long framesRun = 0;
     long framesDrawn = 0;
     bool pending = false; // a frame is drawn and waits to be shown
     // Pausing (Esc, P, focus lost) and muting (M) are the game's own: the
     // keys reach it through the input like any other.
     while (running) {
+        // The sound device opens once the first frame is up (probing for one
+        // can take a tenth of a second); the silent device the session
+        // started on hands it the clips, sources, volumes and music.
+        if (framesDrawn > 0 && !soundOpened) {
+            AudioOptions ao;
+            ao.log = [](const std::string& line) { Log::Notice(line); };
+            std::unique_ptr<Audio> audio = OpenAudio(ao);
+            audio->TakeOver(*devices.audio);
+            devices.audio = std::move(audio);
+            soundOpened = true;
+            last = Clock::now(); // the wait is not game time to catch up on
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;

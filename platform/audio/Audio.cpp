@@ -138,6 +138,27 @@ float Audio::MusicGain() const {
     return musicLevel_ * musicVolume_ * duck_;
 }
 
+void Audio::TakeOver(Audio& from) {
+    const AudioClip* music = from.Clip(from.music_);
+    const std::string musicName = music ? music->name : std::string();
+    for (AudioClip& clip : from.clips_) AddClip(std::move(clip));
+    from.clips_.clear();
+    from.music_ = ClipId{};
+    for (int channel = 0; channel < ChannelCount(); ++channel) StopChannel(channel);
+    // The scene's sources hold ids of the old device: the same slots here keep them valid.
+    sources_ = from.sources_;
+    freeSources_ = from.freeSources_;
+    ChannelsNeeded(static_cast<int>(sources_.size()));
+    muted_ = from.muted_;
+    effectsVolume_ = from.effectsVolume_;
+    musicVolume_ = from.musicVolume_;
+    VolumesChanged();
+    ducked_ = from.ducked_;
+    duck_ = from.duck_;
+    PlayMusic(musicName.empty() ? ClipId{} : FindClip(musicName), from.musicLevel_);
+    MusicGainChanged();
+}
+
 void Audio::Update(double unscaledDt) {
     const float target = ducked_ ? kDuckLevel : 1.0f;
     if (duck_ != target && unscaledDt > 0) {

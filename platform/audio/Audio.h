@@ -95,6 +95,12 @@ public:
     // The music's gain as heard now: level x volume x duck, 0 when muted or stopped.
     float MusicGain() const;
 
+    // Takes over from the device a launch started on (the silent one, while
+    // the sound device was being opened): its clips (moved out of `from`),
+    // its sources under the same ids (idle), the player's volumes and mute,
+    // and the music, restarted from its start with its level and duck.
+    void TakeOver(Audio& from);
+
     // Once a frame with the real (unscaled) frame time: sound does not pause
     // with the game's time scale.
     void Update(double unscaledDt);

@@ -263,6 +263,46 @@ TEST_F(MixerAudioTest, MuteSilencesEveryChannelAndUnmuteRestoresVolumes) {
     EXPECT_EQ(Mix_Volume(b.index, -1), MIX_MAX_VOLUME);
 }
 
+// The launch plays its first frames on the silent device and hands over to
+// the mixer once it opens: nothing the scene set up or holds is lost.
+TEST_F(MixerAudioTest, TakesOverClipsSourcesVolumesAndMusicFromTheSilentDevice) {
+    NullAudio silent;
+    silent.AddClip(Sine("shot", 0.2, 880));
+    const ClipId loop = silent.AddClip(Sine("music_0", 1.0, 220));
+    const SourceId gone = silent.CreateSource(), kept = silent.CreateSource();
+    silent.DestroySource(gone);
+    silent.Play(kept, silent.FindClip("shot"));
+    silent.SetEffectsVolume(0.5f);
+    silent.SetMusicVolume(0.25f);
+    silent.SetMuted(true);
+    silent.PlayMusic(loop, 0.35f);
+    silent.SetMusicDucked(true);
+    silent.Update(1.0);  // fully ducked
+
+    MixerAudio& audio = *mixer_;
+    audio.TakeOver(silent);
+    EXPECT_EQ(silent.ClipCount(), 0) << "the clips moved";
+    ASSERT_TRUE(audio.FindClip("shot").valid());
+    ASSERT_TRUE(audio.FindClip("music_0").valid());
+    EXPECT_EQ(audio.Clip(audio.FindClip("shot"))->samples.size(), Sine("shot", 0.2, 880).samples.size());
+    // The scene's source keeps its id, idle; the destroyed one stays gone and
+    // a new source never takes the id of one the scene holds.
+    EXPECT_TRUE(audio.IsSource(kept));
+    EXPECT_FALSE(audio.IsPlaying(kept));
+    EXPECT_FALSE(audio.IsSource(gone));
+    const SourceId fresh = audio.CreateSource();
+    EXPECT_FALSE(fresh == kept);
+    audio.Play(kept, audio.FindClip("shot"));
+    EXPECT_TRUE(audio.IsPlaying(kept));
+    EXPECT_FLOAT_EQ(audio.EffectsVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(audio.MusicVolume(), 0.25f);
+    EXPECT_TRUE(audio.IsMuted());
+    EXPECT_EQ(audio.MusicClip(), audio.FindClip("music_0"));
+    EXPECT_TRUE(audio.MusicDucked());
+    audio.SetMuted(false);
+    EXPECT_NEAR(audio.MusicGain(), 0.35f * 0.25f * Audio::kDuckLevel, 1e-5) << "level, volume and duck carried over";
+}
+
 // The real mixer writing to a file through SDL's disk driver: what a player
 // would hear, sample by sample.
 TEST(MixerOnDisk, PansBySideAndABusyMixNeverPassesTheCeiling) {
