@@ -146,7 +146,9 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration<double>(Time::kFixedStep);
     auto last = Clock::now();
-    double accumulator = 0;
+    // The first frame is updated before it is drawn, so the first picture
+    // shows the scene started and no frame is drawn only to be drawn again.
+    double accumulator = step.count();
     bool running = true;
     bool soundOpened = false;
     long framesRun = 0;
