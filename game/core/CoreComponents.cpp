@@ -5,6 +5,7 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
+#include "game/core/Stage.h"
 #include "game/core/World.h"
 #include "game/core/WorldBuilder.h"
 #include "game/economy/Coin.h"
@@ -94,6 +95,13 @@ void FillWorlds(WorldBuilder& w, FieldReader& r) {
     r.ref("worldPrefab", w.worldPrefab);
 }
 
+void FillStage(Stage& s, FieldReader& r) {
+    r.refs("stageWavesInstantiated", s.stageWavesInstantiated);
+    r.ref("wavePrefab", s.wavePrefab);
+}
+
+void FillWorld(World& w, FieldReader& r) { r.ref("stagePrefab", w.stagePrefab); }
+
 } // namespace
 
 void RegisterCoreComponents() {
@@ -105,6 +113,8 @@ void RegisterCoreComponents() {
     PrefabLoader::Register<Loading>("Loading",
                                     [](Loading& l, FieldReader& r) { r.get("temporaryTestingSave", l.temporaryTestingSave); });
     PrefabLoader::Register<WorldBuilder>("WorldBuilder", FillWorlds);
+    PrefabLoader::Register<World>("World", FillWorld);
+    PrefabLoader::Register<Stage>("Stage", FillStage);
 }
 
 } // namespace nf

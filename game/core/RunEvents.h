@@ -10,6 +10,8 @@
 namespace nf {
 
 struct StageEvents {
+    // Wave `index` of the stage has just been sent.
+    static inline GameEvent<int> OnWaveSentOver;
     // Every wave of the stage has been sent; the boss comes down.
     static inline GameEvent<> OnStageSentOver;
 };

@@ -30,7 +30,7 @@ public:
     int currentWave = 0;  // not used
 
     static inline GameEvent<Stage*> OnStageOver;
-    static inline GameEvent<int> OnWaveSentOver;
+    static inline GameEvent<int>& OnWaveSentOver = StageEvents::OnWaveSentOver;
     static inline GameEvent<>& OnStageSentOver = StageEvents::OnStageSentOver;
     static inline GameEvent<int, int> OnSpawningWave; // wave index, waves of the stage
 

@@ -13,6 +13,7 @@
 #include "game/player/SmoothDamp.h"
 #include "game/player/Tutorial.h"
 #include "game/spawning/EnemiesManager.h"
+#include "game/spawning/SpawningHooks.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -30,6 +31,13 @@ void StopPlayer() {
     if (Player* p = rt().FindObjectOfType<Player>()) p->gameIsStopped = true;
 }
 [[maybe_unused]] const bool kStopHandedIn = (RunHooks::stopPlayer = &StopPlayer, true);
+
+// The enemies manager points a player on autopilot at the lowest enemy.
+bool PlayerOnAutoPilot() {
+    const Player* p = rt().FindObjectOfType<Player>();
+    return p && p->autoPilot;
+}
+[[maybe_unused]] const bool kAutoPilotHandedIn = (SpawningHooks::playerOnAutoPilot = &PlayerOnAutoPilot, true);
 } // namespace
 
 void Player::OnEnable() {

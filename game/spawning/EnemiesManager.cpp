@@ -5,10 +5,10 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
-#include "game/core/Stage.h"
+#include "game/core/RunEvents.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/Enemy_MoneyBonus.h"
-#include "game/player/Player.h"
+#include "game/spawning/SpawningHooks.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -28,7 +28,7 @@ constexpr float kLowestEnemyRefresh = 0.3f; // seconds
 void EnemiesManager::OnEnable() {
     Listen(Enemy::OnInstantiatingEnemy, [this](Enemy* e) { OnInstantiatingEnemyListener(e); });
     Listen(Enemy::OnEnemyDestroyed, [this](Enemy* e) { OnEnemyDestroyedListener(e); });
-    Listen(Stage::OnWaveSentOver, [this](int num) { OnWaveSentOverListener(num); });
+    Listen(StageEvents::OnWaveSentOver, [this](int num) { OnWaveSentOverListener(num); });
     Listen(LevelController::OnVictory, [this] { OnVictoryListener(); });
 }
 
@@ -40,8 +40,8 @@ void EnemiesManager::Start() {
         levelBonusMoneyEnemy = 1;
         Prefs::SetInt(kBonusCountKey, 1);
     }
-    Player* player = rt().FindObjectOfType<Player>();
-    if (player && player->autoPilot) StartCoroutine(SendTheLowestEnemyTransform());
+    if (SpawningHooks::playerOnAutoPilot && SpawningHooks::playerOnAutoPilot())
+        StartCoroutine(SendTheLowestEnemyTransform());
 }
 
 void EnemiesManager::Update() {

@@ -1,11 +1,9 @@
-// Data-file names and fields of worlds, stages and spawners.
+// Data-file names and fields of the spawners.
 #include <cmath>
 
-#include "game/core/Stage.h"
-#include "game/core/World.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
-#include "game/enemies/Wave.h"
+#include "game/enemies/Enemy.h"
 #include "game/spawning/EnemiesManager.h"
 #include "game/spawning/EnemyBossChooser.h"
 #include "game/spawning/Spawner_CircularOrbit.h"
@@ -111,18 +109,9 @@ void FillBossChooser(EnemyBossChooser& c, FieldReader& r) {
     r.ref("textHp", c.textHp);
 }
 
-void FillStage(Stage& s, FieldReader& r) {
-    r.refs("stageWavesInstantiated", s.stageWavesInstantiated);
-    r.ref("wavePrefab", s.wavePrefab);
-}
-
-void FillWorld(World& w, FieldReader& r) { r.ref("stagePrefab", w.stagePrefab); }
-
 } // namespace
 
 void RegisterSpawningComponents() {
-    PrefabLoader::Register<World>("World", FillWorld);
-    PrefabLoader::Register<Stage>("Stage", FillStage);
     PrefabLoader::Register<Spawner_Enemy_Basic>("Spawner_Enemy_Basic", FillBasic);
     PrefabLoader::Register<Spawner_Enemy_Boss>("Spawner_Enemy_Boss", FillBoss);
     PrefabLoader::Register<Spawner_Enemy_Oscillate>("Spawner_Enemy_Oscillate", FillOscillate);
