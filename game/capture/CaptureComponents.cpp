@@ -5,6 +5,7 @@
 #include "game/capture/DisableGaugeForVideo.h"
 #include "game/capture/Panel_Upgrade_Buttons_Video.h"
 #include "game/capture/TapSpaceToPause.h"
+#include "game/core/TopRegistration.h"
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
 #include "game/player/Player.h"
@@ -72,5 +73,10 @@ void RegisterCaptureComponents() {
     PrefabLoader::RegisterAction<TapSpaceToPause>("TapSpaceToPause", "TogglePause", [](TapSpaceToPause& t) { t.TogglePause(); });
     PrefabLoader::RegisterAction<TapSpaceToPause>("TapSpaceToPause", "ToggleSlomo", [](TapSpaceToPause& t) { t.ToggleSlomo(); });
 }
+
+// The core's RegisterAllComponents calls this last, as it calls every other folder's.
+namespace {
+[[maybe_unused]] const bool kRegistrationHandedIn = (TopRegistration::capture = &RegisterCaptureComponents, true);
+} // namespace
 
 } // namespace nf

@@ -8,6 +8,7 @@
 // and hides the charge gauge of every ship the player gets.
 #pragma once
 
+#include "game/core/LaunchMode.h"
 #include "platform/engine/Component.h"
 
 namespace nf {
@@ -17,7 +18,7 @@ class Ship;
 class CaptureMode : public Behaviour<CaptureMode> {
 public:
     // Set by the app from --capture before the game starts.
-    static inline bool requested = false;
+    static inline bool& requested = LaunchMode::capture;
 
     // Copied into InGameSettings.hideGauge in capture mode.
     bool hideGauge = true;

@@ -1,7 +1,7 @@
 #include "game/core/DesktopControls.h"
 
-#include "game/capture/CaptureMode.h"
 #include "game/core/DesktopSettings.h"
+#include "game/core/LaunchMode.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelShow.h"
 #include "game/player/Player.h"
@@ -26,7 +26,7 @@ void DesktopControls::OnEnable() {
     in.padFingerAnchor = []() -> std::optional<Vec2> {
         // Only a live, running play field takes it (capture mode keeps Space for its pause).
         const LevelController* lc = LevelController::instance();
-        if (!lc || !lc->gameStarted || rt().time.timeScale <= 0 || CaptureMode::requested) return std::nullopt;
+        if (!lc || !lc->gameStarted || rt().time.timeScale <= 0 || LaunchMode::capture) return std::nullopt;
         const Player* player = rt().FindObjectOfType<Player>();
         const SceneCamera* cam = SceneCamera::main();
         if (!player || !cam) return std::nullopt;

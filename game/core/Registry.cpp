@@ -1,5 +1,6 @@
 #include "game/data/Registry.h"
 
+#include "game/core/TopRegistration.h"
 #include "game/data/Prefabs.h"
 
 #include "platform/engine/RuntimeLocal.h"
@@ -24,7 +25,7 @@ void RegisterAllComponents() {
     RegisterSoundComponents();
     RegisterRewardComponents();
     RegisterChooserComponents();
-    RegisterCaptureComponents();
+    if (TopRegistration::capture) TopRegistration::capture();
 }
 
 // The prefab loader asks for the game's types through this hook. Every binary
