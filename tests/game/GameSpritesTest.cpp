@@ -105,7 +105,8 @@ TEST(GameSprites, HeadlessBuildHasTheSameLayoutWithoutPixels) {
 }
 
 // Sprites are drawn as a fan over their outline: no painted pixel may fall
-// outside it, and painting on several threads gives the same pixels every build.
+// outside it, and painting on several threads gives the same pixels, painted
+// boxes and outlines every build.
 TEST(GameSprites, OutlinesHoldEveryPaintedPixelAndParallelPaintingIsRepeatable) {
     const SpriteAtlas& a = Painted();
     int spared = 0, total = 0;
@@ -143,6 +144,11 @@ TEST(GameSprites, OutlinesHoldEveryPaintedPixelAndParallelPaintingIsRepeatable) 
     AddGameSprites(again);
     ASSERT_TRUE(again.Build(true));
     EXPECT_EQ(again.Pixels(), a.Pixels());
+    for (std::size_t i = 0; i < a.Count(); ++i) {
+        const SpriteInfo &x = a.Info(SpriteId{static_cast<std::int32_t>(i)}), &y = again.Info(SpriteId{static_cast<std::int32_t>(i)});
+        EXPECT_TRUE(x.trim.x == y.trim.x && x.trim.y == y.trim.y && x.trim.w == y.trim.w && x.trim.h == y.trim.h) << x.name;
+        for (int k = 0; k < 8; ++k) EXPECT_TRUE(x.outline[k] == y.outline[k]) << x.name;
+    }
 }
 
 } // namespace

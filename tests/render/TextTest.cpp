@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,40 @@ TEST(GlyphAtlas, BuildsEveryFaceWithDigitsSymbolsAndOutlines) {
             opaque += px[3] == 255 && px[0] == 255;
         }
     EXPECT_GT(opaque, 20);
+}
+
+// The sizes are rendered on threads of their own: each face must come out as
+// when rendered alone, and every build the same bytes.
+TEST(GlyphAtlas, SizesRenderedAtOnceMatchEachRenderedAlone) {
+    GlyphAtlas all, again;
+    std::string error;
+    ASSERT_TRUE(all.Build(kFont, GlyphAtlas::DefaultSizes(), &error)) << error;
+    ASSERT_TRUE(again.Build(kFont, GlyphAtlas::DefaultSizes(), &error)) << error;
+    EXPECT_EQ(all.Pixels(), again.Pixels());
+    ASSERT_EQ(all.faces().size(), GlyphAtlas::DefaultSizes().size());
+    auto alphaOf = [](const GlyphAtlas& a, int x, int y, int w, int h) {
+        std::vector<std::uint8_t> out;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                out.push_back(a.Pixels()[(static_cast<std::size_t>(y + row) * a.width() + x + col) * 4 + 3]);
+        return out;
+    };
+    for (const GlyphFace& face : all.faces()) {
+        GlyphAtlas alone;
+        ASSERT_TRUE(alone.Build(kFont, {face.pixelSize}, &error)) << error;
+        const GlyphFace& ref = alone.faces()[0];
+        EXPECT_EQ(face.ascent, ref.ascent);
+        EXPECT_EQ(face.lineSkip, ref.lineSkip);
+        EXPECT_EQ(face.kerning, ref.kerning) << face.pixelSize;
+        for (std::uint32_t cp = GlyphFace::kFirst; cp <= GlyphFace::kLast; ++cp) {
+            const Glyph &g = face.Find(cp), &r = ref.Find(cp);
+            ASSERT_EQ(g.w, r.w) << face.pixelSize << " '" << static_cast<char>(cp) << "'";
+            ASSERT_EQ(g.outH, r.outH);
+            EXPECT_EQ(g.advance, r.advance);
+            EXPECT_EQ(alphaOf(all, g.x, g.y, g.w, g.h), alphaOf(alone, r.x, r.y, r.w, r.h));
+            EXPECT_EQ(alphaOf(all, g.outX, g.outY, g.outW, g.outH), alphaOf(alone, r.outX, r.outY, r.outW, r.outH));
+        }
+    }
 }
 
 TEST(GlyphAtlas, MissingFontIsAnErrorNotACrash) {
