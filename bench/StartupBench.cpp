@@ -8,7 +8,10 @@
 //   --screenshot, and times from the fork to the moment the screenshot of the
 //   first drawn frame appears on disk (written before that frame is shown).
 //   The process is then waited for; its peak resident memory is the counter
-//   peak_rss_mib. Counters: median and worst milliseconds.
+//   peak_rss_mib. Counters: median and worst milliseconds. A fresh folder
+//   means the time includes creating the save files; the sound device is
+//   opened only after the first frame, so neither its probing nor its memory
+//   is in these figures.
 // BM_StartupToFirstFrameHeadless - the same launch with --headless --frames 1,
 //   timed to the line the game prints right after its first frame.
 // BM_PeakMemoryHeaviestMoment - a fresh process of this benchmark binary plays
