@@ -1,5 +1,7 @@
 #include "platform/render/SoftRaster.h"
 
+#include "platform/render/SoftRasterRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,39 +20,9 @@ u32 Pack(SDL_Color c) {
     return (u32(c.a) << 24) | (u32(c.r) << 16) | (u32(c.g) << 8) | u32(c.b);
 }
 
-// a + (b - a) * f / 256 on all four channels at once, f in 0..256.
-inline u32 Lerp(u32 a, u32 b, u32 f) {
-    const u32 g = 256 - f;
-    const u32 rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
-    const u32 ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// The vertex colour as multipliers 1..256 per channel (255 leaves a channel as it is).
-struct Tint {
-    u32 a = 256, r = 256, g = 256, b = 256;
-    bool white = true;
-    explicit Tint(u32 argb = 0xFFFFFFFFu) {
-        a = (argb >> 24) + 1;
-        r = ((argb >> 16) & 255) + 1;
-        g = ((argb >> 8) & 255) + 1;
-        b = (argb & 255) + 1;
-        white = argb == 0xFFFFFFFFu;
-    }
-    u32 Apply(u32 t) const {
-        if (white) return t;
-        return (((t >> 24) * a >> 8) << 24) | ((((t >> 16) & 255) * r >> 8) << 16) |
-               ((((t >> 8) & 255) * g >> 8) << 8) | ((t & 255) * b >> 8);
-    }
-};
-
-// Straight-alpha "over" onto an opaque pixel.
-inline u32 Blend(u32 dst, u32 src) {
-    const u32 sa = src >> 24;
-    if (sa == 0) return dst;
-    if (sa == 255) return src;
-    return Lerp(dst, src, sa + (sa >> 7)) | kOpaque;
-}
+using softraster::Lerp;
+using softraster::Over;
+using softraster::Tint;
 
 int EnvThreads(const char* name) {
     const char* v = std::getenv(name);
@@ -96,6 +68,10 @@ struct SoftRaster::Triangle {
     u32 color[3];
     bool flat;
 };
+
+softraster::Texture SoftRaster::Sampler() const {
+    return {texture_.data(), texStride_, static_cast<i64>(texW_ - 1) << 16, static_cast<i64>(texH_ - 1) << 16};
+}
 
 int SoftRaster::DefaultThreads() {
     if (int n = EnvThreads("NF_RENDER_THREADS")) return n;
@@ -359,36 +335,15 @@ void SoftRaster::DrawBand(int y0, int y1) {
 }
 
 void SoftRaster::DrawRect(const TexturedRect& r, int y0, int y1) {
-    const Tint tint(r.color);
+    const Tint tint = Tint::Of(r.color);
+    const softraster::Texture texture = Sampler();
     const int n = r.x1 - r.x0;
-    if (r.exact) {
-        for (int y = y0; y < y1; ++y) {
-            const u32* src = &texture_[static_cast<std::size_t>(r.ty + y - r.y0) * texStride_ + r.tx];
-            u32* dst = &target_[static_cast<std::size_t>(y) * width_ + r.x0];
-            for (int x = 0; x < n; ++x) {
-                const u32 t = src[x];
-                if ((t >> 24) == 0) continue;
-                dst[x] = Blend(dst[x], tint.Apply(t));
-            }
-        }
-        return;
-    }
-    const i64 maxU = static_cast<i64>(texW_ - 1) << 16, maxV = static_cast<i64>(texH_ - 1) << 16;
     for (int y = y0; y < y1; ++y) {
-        const i64 v = std::clamp<i64>(r.v0 + (y - r.y0) * r.dv, 0, maxV);
-        const u32 fy = static_cast<u32>(v >> 8) & 255;
-        const u32* row0 = &texture_[static_cast<std::size_t>(v >> 16) * texStride_];
-        const u32* row1 = row0 + texStride_;
         u32* dst = &target_[static_cast<std::size_t>(y) * width_ + r.x0];
-        i64 u = r.u0;
-        for (int x = 0; x < n; ++x, u += r.du) {
-            const i64 uc = std::clamp<i64>(u, 0, maxU);
-            const int tx = static_cast<int>(uc >> 16);
-            const u32 a = row0[tx], b = row0[tx + 1], c = row1[tx], d = row1[tx + 1];
-            if (((a | b | c | d) >> 24) == 0) continue; // nothing painted here
-            const u32 fx = static_cast<u32>(uc >> 8) & 255;
-            const u32 s = Lerp(Lerp(a, b, fx), Lerp(c, d, fx), fy);
-            dst[x] = Blend(dst[x], tint.Apply(s));
+        if (r.exact) {
+            softraster::TexelsOver(dst, &texture_[static_cast<std::size_t>(r.ty + y - r.y0) * texStride_ + r.tx], n, tint);
+        } else {
+            softraster::SampleOver(dst, n, r.u0, r.du, r.v0 + (y - r.y0) * r.dv, 0, texture, tint);
         }
     }
 }
@@ -409,39 +364,53 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
         topLeft[i] = ey[i] > 0 || (ey[i] == 0 && ex[i] < 0);
     }
     const float area = ex[2] * (t.y[2] - t.y[0]) - ey[2] * (t.x[2] - t.x[0]);
-    const i64 maxU = static_cast<i64>(texW_ - 1) << 16, maxV = static_cast<i64>(texH_ - 1) << 16;
-    const Tint flatTint(t.color[0]);
+    const softraster::Texture texture = Sampler();
+    auto inside = [&](int x, float py, float* e) {
+        const float px = x + 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            e[i] = ex[i] * (py - oy[i]) - ey[i] * (px - ox[i]);
+            if (!(e[i] > 0 || (e[i] == 0 && topLeft[i]))) return false;
+        }
+        return true;
+    };
+    const int clipEnd = t.clip.x + t.clip.w;
+    const i64 uDx = std::llround(t.uDx * 65536.0), vDx = std::llround(t.vDx * 65536.0);
     for (int y = from; y < to; ++y) {
         const float py = y + 0.5f;
+        // The row's span from the edges where they cross it, then settled
+        // pixel by pixel at its ends (a triangle is convex: what lies
+        // between is inside).
+        float lo = static_cast<float>(t.clip.x), hi = static_cast<float>(clipEnd);
+        for (int i = 0; i < 3; ++i) {
+            const float cross = ex[i] * (py - oy[i]); // edge function at px = ox
+            if (ey[i] > 0) hi = std::min(hi, ox[i] + cross / ey[i] - 0.5f + 1.0f);
+            else if (ey[i] < 0) lo = std::max(lo, ox[i] + cross / ey[i] - 0.5f - 1.0f);
+            else if (cross < 0) hi = lo - 1; // the row lies outside this edge
+        }
+        if (!(hi >= lo)) continue;
+        int xs = std::max(t.clip.x, static_cast<int>(std::floor(lo)));
+        int xe = std::min(clipEnd - 1, static_cast<int>(std::ceil(hi)));
+        float e[3];
+        while (xs <= xe && !inside(xs, py, e)) ++xs;
+        while (xe >= xs && !inside(xe, py, e)) --xe;
+        if (xs > xe) continue;
         u32* dst = &target_[static_cast<std::size_t>(y) * width_];
-        for (int x = t.clip.x; x < t.clip.x + t.clip.w; ++x) {
-            const float px = x + 0.5f;
-            float e[3];
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i) {
-                e[i] = ex[i] * (py - oy[i]) - ey[i] * (px - ox[i]);
-                inside = e[i] > 0 || (e[i] == 0 && topLeft[i]);
-            }
-            if (!inside) continue;
-            const i64 u = std::clamp<i64>(std::llround((t.uBase + t.uDx * px + t.uDy * py) * 65536.0f), 0, maxU);
-            const i64 v = std::clamp<i64>(std::llround((t.vBase + t.vDx * px + t.vDy * py) * 65536.0f), 0, maxV);
-            const u32* row0 = &texture_[static_cast<std::size_t>(v >> 16) * texStride_ + (u >> 16)];
-            const u32 a = row0[0], b = row0[1], c = row0[texStride_], d = row0[texStride_ + 1];
-            if (((a | b | c | d) >> 24) == 0) continue;
-            const u32 fx = static_cast<u32>(u >> 8) & 255, fy = static_cast<u32>(v >> 8) & 255;
-            const u32 s = Lerp(Lerp(a, b, fx), Lerp(c, d, fx), fy);
-            if (t.flat) {
-                dst[x] = Blend(dst[x], flatTint.Apply(s));
-                continue;
-            }
-            // Colours differ at the corners: weights from the edge functions.
+        const i64 u = std::llround((t.uBase + t.uDx * (xs + 0.5f) + t.uDy * py) * 65536.0f);
+        const i64 v = std::llround((t.vBase + t.vDx * (xs + 0.5f) + t.vDy * py) * 65536.0f);
+        if (t.flat) {
+            softraster::SampleOver(dst + xs, xe - xs + 1, u, uDx, v, vDx, texture, Tint::Of(t.color[0]));
+            continue;
+        }
+        // Colours differ at the corners: weights from the edge functions.
+        for (int x = xs; x <= xe; ++x) {
+            inside(x, py, e);
             u32 mixed = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 float ch = 0;
                 for (int i = 0; i < 3; ++i) ch += e[i] * static_cast<float>((t.color[i] >> shift) & 255);
                 mixed |= static_cast<u32>(std::clamp(ch / area + 0.5f, 0.0f, 255.0f)) << shift;
             }
-            dst[x] = Blend(dst[x], Tint(mixed).Apply(s));
+            softraster::SampleOver(dst + x, 1, u + (x - xs) * uDx, 0, v + (x - xs) * vDx, 0, texture, Tint::Of(mixed));
         }
     }
 }

@@ -18,7 +18,9 @@
 // bounding box with edge functions and a top-left rule, so the two halves of a
 // quad never both draw their shared edge. Texels are stored as 0xAARRGGBB
 // words with a zero column and row past the edges, so bilinear reads need no
-// bounds test; a sample whose four texels are all transparent is skipped.
+// bounds test. The pixels of a row are sampled, tinted and blended in runs
+// (SoftRasterRuns.h), eight at a time with vector instructions where the
+// processor has them.
 //
 // Threads: Start hands the frame to a pool; the target is cut into bands of
 // kBandRows rows that the workers take in turn, and each draws every
@@ -40,6 +42,10 @@
 #include <vector>
 
 namespace nf {
+
+namespace softraster {
+struct Texture;
+}
 
 class SoftRaster {
 public:
@@ -93,6 +99,7 @@ private:
     void DrawRect(const TexturedRect& r, int y0, int y1);
     void DrawTriangle(const Triangle& t, int y0, int y1);
     void Work();
+    softraster::Texture Sampler() const;
 
     int texW_ = 0, texH_ = 0, texStride_ = 1;
     std::vector<std::uint32_t> texture_;

@@ -5,6 +5,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Png.h"
 #include "platform/render/SoftRaster.h"
+#include "platform/render/SoftRasterRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(SoftRaster, ClipsToItsRectangleAndTurnedQuadsDrawEachPixelOnce) {
     EXPECT_TRUE(Near(At(r, 75, 40), {0, 0, 0}, 0));
 }
 
-TEST(SoftRaster, TheSamePictureWithOneThreadOrThree) {
+TEST(SoftRaster, TheSamePictureWithOneThreadOrThreeAndWithOrWithoutVectors) {
     auto draw = [](int threads) {
         SoftRaster r(threads);
         EXPECT_EQ(r.threads(), threads);
@@ -200,6 +201,13 @@ TEST(SoftRaster, TheSamePictureWithOneThreadOrThree) {
     };
     const std::vector<std::uint32_t> one = draw(1), three = draw(3);
     EXPECT_TRUE(one == three);
+    if (!softraster::VectorUnitAvailable()) return;
+    softraster::UseVectorUnit(false);
+    const std::vector<std::uint32_t> plain = draw(3);
+    softraster::UseVectorUnit(true);
+    int differ = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differ += plain[i] != one[i];
+    EXPECT_EQ(differ, 0) << "eight pixels at a time must paint what one at a time paints";
 }
 
 TEST(SoftRaster, ThreadCountComesFromTheEnvironment) {
