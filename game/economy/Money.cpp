@@ -14,13 +14,13 @@ namespace {
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 // A destroyed enemy's reward comes into the scene's bank through this.
-void PayReward(std::uint64_t reward, bool toGeneral, bool duringGame) {
+void PayIntoBank(std::uint64_t reward, bool toGeneral, bool duringGame) {
     Money* money = Money::instance();
     if (!money) return;
     if (toGeneral) money->AddMoneyToGeneral(reward);
     if (duringGame) money->AddMoneyDuringGame(reward);
 }
-[[maybe_unused]] const bool kBankHandedIn = (EnemyHooks::pay = &PayReward, true);
+[[maybe_unused]] const bool kBankHandedIn = (EnemyHooks::pay = &PayIntoBank, true);
 }
 
 std::uint64_t Money::SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
