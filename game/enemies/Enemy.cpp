@@ -201,7 +201,6 @@ void Enemy::OnBoosterOverListener(RandomBoostType type) {
     if (type == RandomBoostType::BoosterCoins) multiplierMoneyBooster = 1;
 }
 
-
 // The theme's lookup, here where the enemy type is complete (see InGameResources.cpp).
 Enemy* GraphicThemeSO::GetEnemyWithType(EnemyType type) const {
     auto it = enemies.find(type);

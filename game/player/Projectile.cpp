@@ -32,7 +32,6 @@ std::optional<double> Projectile::HitEnemy(Collider2D& other, double damage) {
     return HitEnemy(other, damage, GetComponent<Collider2D>());
 }
 
-
 // The theme's lookup, here where the projectile type is complete (see InGameResources.cpp).
 Projectile* GraphicThemeSO::GetWeapon(BulletType type) const {
     auto it = weapons.find(type);

@@ -72,7 +72,6 @@ void Ship::CollectCoin(GameObject* coinObject) {
     rt().Destroy(coinObject);
 }
 
-
 // The catalogue's lookup, here where the ship type is complete (see InGameResources.cpp).
 Ship* InGameResources::GetShip(int index) const {
     Log::Write("Ship Index == " + std::to_string(index));

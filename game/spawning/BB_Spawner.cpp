@@ -64,7 +64,6 @@ void BB_Spawner::OnEnemyDestroyedListener(Enemy* enemy) {
     }
 }
 
-
 // The catalogue's lookup, here where the spawner type is complete (see InGameResources.cpp).
 BB_Spawner* InGameResources::GetSpawnerType(SpawnerType type) const {
     for (const SpawnerPrefab& p : allSpawners)
