@@ -191,7 +191,9 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         // A long stall (a dragged window) does not make the game race to catch up.
         if (accumulator > 0.25) accumulator = 0.25;
         int steps = 0;
-        while (accumulator >= step.count() && steps < 5) {
+        // With --frames N no batch goes past frame N, however far behind the
+        // clock is (and --frames 0 draws the scene as loaded).
+        while (accumulator >= step.count() && steps < 5 && !(o.frames && framesRun >= *o.frames)) {
             replay.BeforeFrame();
             player.BeforeFrame();
             session.Frame();
