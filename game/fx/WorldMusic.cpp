@@ -82,17 +82,23 @@ AudioClip SynthesizeWorldMusic(int world, int sampleRate) {
 }
 
 namespace {
-// Made once per process, each loop on a worker of its own, and copied into
-// each device that lacks them.
+// Made once per process by one worker, the first world's loop first (the
+// launch's other work keeps the other cores), and copied into each device
+// that lacks them. The worker is declared last so that it is joined before
+// the promises it fills go.
 std::array<std::shared_future<AudioClip>, kMusicLoops> gLoops;
+std::array<std::promise<AudioClip>, kMusicLoops> gMade;
 std::once_flag gLoopsStarted;
+std::future<void> gMaking;
 } // namespace
 
 void StartWorldMusic() {
     std::call_once(gLoopsStarted, [] {
-        for (int mood = 0; mood < kMusicLoops; ++mood)
-            gLoops[static_cast<std::size_t>(mood)] =
-                std::async(std::launch::async, [mood] { return SynthesizeWorldMusic(mood + 1); }).share();
+        for (std::size_t mood = 0; mood < gLoops.size(); ++mood) gLoops[mood] = gMade[mood].get_future().share();
+        gMaking = std::async(std::launch::async, [] {
+            for (int mood = 0; mood < kMusicLoops; ++mood)
+                gMade[static_cast<std::size_t>(mood)].set_value(SynthesizeWorldMusic(mood + 1));
+        });
     });
 }
 
