@@ -195,11 +195,13 @@ void SoftRaster::AddQuad(const Rect& clip, const SDL_Vertex* q) {
     if (xl > xr) std::swap(xl, xr), std::swap(ul, ur);
     if (yt > yb) std::swap(yt, yb), std::swap(vt, vb);
     if (!(xr > xl) || !(yb > yt)) return;
-    // Pixels whose centres lie inside: [ceil(l - 0.5), ceil(r - 0.5)).
+    // Pixels whose centres lie inside. A centre on an edge goes with the
+    // left and the bottom edges, as a GL driver draws into its bottom-up
+    // window: columns [ceil(l - 0.5), ceil(r - 0.5)), rows (t - 0.5, b - 0.5].
     const int px0 = std::max(clip.x, static_cast<int>(std::ceil(xl - 0.5f)));
     const int px1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(xr - 0.5f)));
-    const int py0 = std::max(clip.y, static_cast<int>(std::ceil(yt - 0.5f)));
-    const int py1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(yb - 0.5f)));
+    const int py0 = std::max(clip.y, static_cast<int>(std::floor(yt - 0.5f)) + 1);
+    const int py1 = std::min(clip.y + clip.h, static_cast<int>(std::floor(yb - 0.5f)) + 1);
     if (px0 >= px1 || py0 >= py1) return;
     const double W = texW_, H = texH_;
     const double dudx = (static_cast<double>(ur) - ul) * W / (static_cast<double>(xr) - xl);
@@ -352,16 +354,17 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
     const int from = std::max(y0, t.clip.y), to = std::min(y1, t.clip.y + t.clip.h);
     // Edge i runs from vertex i+1 to i+2; inside, every edge function is
     // positive. A pixel centre on an edge belongs to the triangle only for
-    // its top-left edges, so two triangles sharing an edge never both draw it.
+    // its left and bottom edges (as for quads), so two triangles sharing an
+    // edge never both draw it.
     float ex[3], ey[3], ox[3], oy[3];
-    bool topLeft[3];
+    bool ownEdge[3];
     for (int i = 0; i < 3; ++i) {
         const int p = (i + 1) % 3, q = (i + 2) % 3;
         ox[i] = t.x[p];
         oy[i] = t.y[p];
         ex[i] = t.x[q] - t.x[p];
         ey[i] = t.y[q] - t.y[p];
-        topLeft[i] = ey[i] > 0 || (ey[i] == 0 && ex[i] < 0);
+        ownEdge[i] = ey[i] < 0 || (ey[i] == 0 && ex[i] < 0);
     }
     const float area = ex[2] * (t.y[2] - t.y[0]) - ey[2] * (t.x[2] - t.x[0]);
     const softraster::Texture texture = Sampler();
@@ -369,7 +372,7 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
         const float px = x + 0.5f;
         for (int i = 0; i < 3; ++i) {
             e[i] = ex[i] * (py - oy[i]) - ey[i] * (px - ox[i]);
-            if (!(e[i] > 0 || (e[i] == 0 && topLeft[i]))) return false;
+            if (!(e[i] > 0 || (e[i] == 0 && ownEdge[i]))) return false;
         }
         return true;
     };

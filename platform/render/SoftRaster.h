@@ -14,9 +14,11 @@
 // drawn row by row with the texture position stepped in 16.16 fixed point; a
 // quad whose texels fall on pixel centres one for one (a glyph at its face's
 // size, placed on whole pixels) is copied texel by texel without filtering.
-// Every other triangle (turned sprites, radial gauge fans) is scanned over its
-// bounding box with edge functions and a top-left rule, so the two halves of a
-// quad never both draw their shared edge. Texels are stored as 0xAARRGGBB
+// Every other triangle (turned sprites, radial gauge fans) is drawn row by
+// row between the points where its edges cross the row. A pixel centre on an
+// edge goes with left and bottom edges, as a GL driver fills into its
+// bottom-up window: the two halves of a quad never both draw their shared
+// edge, and lines land on the rows GL puts them on. Texels are stored as 0xAARRGGBB
 // words with a zero column and row past the edges, so bilinear reads need no
 // bounds test. The pixels of a row are sampled, tinted and blended in runs
 // (SoftRasterRuns.h), eight at a time with vector instructions where the

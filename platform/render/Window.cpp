@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace nf {
@@ -70,9 +71,14 @@ std::vector<std::string> Window::RendererDrivers() {
 
 WindowOpenResult Window::Open(const WindowConfig& config) {
     WindowOpenResult result;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        result.error = std::string("no display was found (") + SDL_GetError() + "); " + kNoDisplayHint;
-        return result;
+    // An X server refuses connections for a moment while it resets after its
+    // last client left (Xvfb does, between one window and the next).
+    for (int tries = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++tries) {
+        if (tries == 25 || !std::getenv("DISPLAY")) {
+            result.error = std::string("no display was found (") + SDL_GetError() + "); " + kNoDisplayHint;
+            return result;
+        }
+        SDL_Delay(20);
     }
     const std::string asked = config.rendererDriver.empty() ? "auto" : config.rendererDriver;
     std::vector<std::string> names = RendererDrivers();
