@@ -14,7 +14,7 @@
 // and gauge fills) and glyphs (shadows included) straight into one vertex
 // array per texture with raw SDL calls through SDL's own renderer on that
 // window, and presents them. The counters give both, frame for frame.
-//   BM_RealFrameCpu/threads:N - our CPU renderer (SoftRenderBackend) with N
+//   BM_RealFrame/threads:N - our CPU renderer (SoftRenderBackend) with N
 //       threads (2, and every core this process may run on), in a window
 //       without OpenGL; the floor is SDL's software renderer (nearest
 //       sampling, so cheaper and rougher than what it is compared with).
@@ -131,9 +131,18 @@ struct Floor {
     std::vector<SDL_Vertex> sv, gv;
     std::vector<int> si, gi;
 
-    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& px) {
-        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    // SDL's software renderer blends fastest from textures in its surface's
+    // format, so the floor's textures are converted to it there.
+    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& px, bool software) {
+        const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 64 * 4); // a few rows at a time
+        for (int y = 0; y < h; y += 64) {
+            const SDL_Rect part{0, y, w, std::min(64, h - y)};
+            SDL_ConvertPixels(w, part.h, SDL_PIXELFORMAT_RGBA32, px.data() + static_cast<std::size_t>(y) * w * 4, w * 4,
+                              format, rows.data(), w * 4);
+            SDL_UpdateTexture(t, &part, rows.data(), w * 4);
+        }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear); // filtered, as the engine samples
         return t;
@@ -171,8 +180,8 @@ struct Floor {
         }
         const SpriteAtlas& atlas = GraphicsSystem::Get().atlas();
         if (!sprites) {
-            sprites = Upload(r, atlas.width(), atlas.height(), atlas.Pixels());
-            glyphs = Upload(r, play.glyphs.width(), play.glyphs.height(), play.glyphs.Pixels());
+            sprites = Upload(r, atlas.width(), atlas.height(), atlas.Pixels(), own != nullptr);
+            glyphs = Upload(r, play.glyphs.width(), play.glyphs.height(), play.glyphs.Pixels(), own != nullptr);
         }
         SceneCamera* cam = SceneCamera::main();
         const Camera camera = cam ? cam->view() : Camera{};
@@ -356,10 +365,12 @@ void RealFrame(benchmark::State& state, int cpuThreads) {
     state.counters["threads"] = cpuThreads;
 }
 
-void BM_RealFrameCpu(benchmark::State& state) { RealFrame(state, static_cast<int>(state.range(0))); }
+// The CPU renderer keeps the plain name: it is what the game draws with
+// without a GPU, and the peak-memory benchmark plays ^BM_RealFrame/.
+void BM_RealFrame(benchmark::State& state) { RealFrame(state, static_cast<int>(state.range(0))); }
 void BM_RealFrameOpenGl(benchmark::State& state) { RealFrame(state, 0); }
 
-BENCHMARK(BM_RealFrameCpu)->ArgName("threads")->Arg(2)->Arg(UsableCores())->UseManualTime()
+BENCHMARK(BM_RealFrame)->ArgName("threads")->Arg(2)->Arg(UsableCores())->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_RealFrameOpenGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -324,8 +324,8 @@ void SoftRaster::DrawBand(int y0, int y1) {
                 u32* row = &target_[static_cast<std::size_t>(y) * width_ + p.box.x];
                 for (int x = 0; x < p.box.w; ++x) {
                     const u32 d = row[x];
-                    row[x] = ((((d & 0xFF00FFu) * g + rb) >> 8) & 0xFF00FFu) |
-                             ((((d >> 8) & 0xFF00FFu) * g + ag) & 0xFF00FF00u) | kOpaque;
+                    row[x] = ((((d & 0xFF00FFu) * g + rb + 0x800080u) >> 8) & 0xFF00FFu) |
+                             ((((d >> 8) & 0xFF00FFu) * g + ag + 0x800080u) & 0xFF00FF00u) | kOpaque;
                 }
             }
             break;

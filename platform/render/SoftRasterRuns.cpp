@@ -39,11 +39,11 @@ void TexelsOverPlain(u32* dst, const u32* src, int n, Tint tint) {
 // Positions in 32-bit lanes, eight pixels at a time.
 bool Fits(i64 x) { return x > -(i64(1) << 30) && x < (i64(1) << 30); }
 
-// (p * (256 - w) + q * w) >> 8 per 16-bit channel.
+// (p * (256 - w) + q * w + 128) >> 8 per 16-bit channel.
 [[gnu::target("avx2")]] inline __m256i Mix16(__m256i p, __m256i q, __m256i w) {
-    const __m256i k256 = _mm256_set1_epi16(256);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(k256, w)), _mm256_mullo_epi16(q, w)),
-                             8);
+    const __m256i k256 = _mm256_set1_epi16(256), half = _mm256_set1_epi16(128);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(k256, w)), _mm256_mullo_epi16(q, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
 }
 
 // A pixel's weight in both halves of its lane, then in its four channels
@@ -58,7 +58,7 @@ bool Fits(i64 x) { return x > -(i64(1) << 30) && x < (i64(1) << 30); }
 [[gnu::target("avx2")]] inline __m256i FilterOver(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx, __m256i fy,
                                                   __m256i tints, __m256i target) {
     __m256i s = Mix16(Mix16(a, b, fx), Mix16(c, d, fx), fy);
-    s = _mm256_srli_epi16(_mm256_mullo_epi16(s, tints), 8);
+    s = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, tints), _mm256_set1_epi16(128)), 8);
     __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
     alpha = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
     return Mix16(target, s, alpha);

@@ -2,8 +2,9 @@
 // from the texture, tinted and blended over the target.
 //
 // Texels and target pixels are 0xAARRGGBB words, straight alpha. A channel is
-// mixed as (a * (256 - w) + b * w) >> 8 with w in 0..256, in 16 bits per
-// channel; the processor's vector unit (AVX2, picked once at run time) does
+// mixed as (a * (256 - w) + b * w + 128) >> 8 with w in 0..256, in 16 bits
+// per channel, rounded to nearest (truncating at each of the five steps of a
+// sample darkened half-lit pixels by a level or two against GL's); the processor's vector unit (AVX2, picked once at run time) does
 // eight pixels at a time with the very same arithmetic, so the picture does
 // not depend on the processor.
 #pragma once
@@ -43,13 +44,13 @@ void UseVectorUnit(bool on);
 // Straight-alpha blending onto an opaque target, and the mixing it rests on.
 inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t g = 256 - w;
-    const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+    const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    const std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
     return rb | ag;
 }
 inline std::uint32_t Apply(Tint t, std::uint32_t p) {
-    return (((p >> 24) * t.a >> 8) << 24) | ((((p >> 16) & 255) * t.r >> 8) << 16) |
-           ((((p >> 8) & 255) * t.g >> 8) << 8) | ((p & 255) * t.b >> 8);
+    return (((p >> 24) * t.a + 128) >> 8 << 24) | (((((p >> 16) & 255) * t.r + 128) >> 8) << 16) |
+           (((((p >> 8) & 255) * t.g + 128) >> 8) << 8) | (((p & 255) * t.b + 128) >> 8);
 }
 // A source alpha of 0 gives back `dst`, one of 255 gives `src`.
 inline std::uint32_t Over(std::uint32_t dst, std::uint32_t src) {
