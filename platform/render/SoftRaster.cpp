@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace nf {
 
@@ -20,8 +19,6 @@ u32 Pack(SDL_Color c) {
     return (u32(c.a) << 24) | (u32(c.r) << 16) | (u32(c.g) << 8) | u32(c.b);
 }
 
-using softraster::Lerp;
-using softraster::Over;
 using softraster::Tint;
 
 int EnvThreads(const char* name) {
@@ -32,6 +29,9 @@ int EnvThreads(const char* name) {
     if (*end != '\0' || n < 0) return 0;
     return static_cast<int>(std::clamp(n, 1L, 64L)); // Mesa reads 0 as "no threads of its own": one
 }
+
+// A whole pixel coordinate, kept in range for geometry far off the target.
+int PixelOf(float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); }
 
 SoftRaster::Rect Intersect(SoftRaster::Rect a, SoftRaster::Rect b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -194,14 +194,14 @@ void SoftRaster::AddQuad(const Rect& clip, const SDL_Vertex* q) {
     float yt = q[0].position.y, yb = q[2].position.y, vt = q[0].tex_coord.y, vb = q[2].tex_coord.y;
     if (xl > xr) std::swap(xl, xr), std::swap(ul, ur);
     if (yt > yb) std::swap(yt, yb), std::swap(vt, vb);
-    if (!(xr > xl) || !(yb > yt)) return;
+    if (!(xr > xl) || !(yb > yt) || !std::isfinite(xr - xl) || !std::isfinite(yb - yt)) return;
     // Pixels whose centres lie inside. A centre on an edge goes with the
     // left and the bottom edges, as a GL driver draws into its bottom-up
     // window: columns [ceil(l - 0.5), ceil(r - 0.5)), rows (t - 0.5, b - 0.5].
-    const int px0 = std::max(clip.x, static_cast<int>(std::ceil(xl - 0.5f)));
-    const int px1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(xr - 0.5f)));
-    const int py0 = std::max(clip.y, static_cast<int>(std::floor(yt - 0.5f)) + 1);
-    const int py1 = std::min(clip.y + clip.h, static_cast<int>(std::floor(yb - 0.5f)) + 1);
+    const int px0 = std::max(clip.x, PixelOf(std::ceil(xl - 0.5f)));
+    const int px1 = std::min(clip.x + clip.w, PixelOf(std::ceil(xr - 0.5f)));
+    const int py0 = std::max(clip.y, PixelOf(std::floor(yt - 0.5f)) + 1);
+    const int py1 = std::min(clip.y + clip.h, PixelOf(std::floor(yb - 0.5f)) + 1);
     if (px0 >= px1 || py0 >= py1) return;
     const double W = texW_, H = texH_;
     const double dudx = (static_cast<double>(ur) - ul) * W / (static_cast<double>(xr) - xl);
@@ -245,10 +245,10 @@ void SoftRaster::AddTriangle(const Rect& clip, const SDL_Vertex& a, const SDL_Ve
     t.flat = t.color[0] == t.color[1] && t.color[0] == t.color[2];
     const float lo = std::min({t.y[0], t.y[1], t.y[2]}), hi = std::max({t.y[0], t.y[1], t.y[2]});
     const float left = std::min({t.x[0], t.x[1], t.x[2]}), right = std::max({t.x[0], t.x[1], t.x[2]});
-    const int px0 = std::max(clip.x, static_cast<int>(std::floor(left)));
-    const int px1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(right)) + 1);
-    const int py0 = std::max(clip.y, static_cast<int>(std::floor(lo)));
-    const int py1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(hi)) + 1);
+    const int px0 = std::max(clip.x, PixelOf(std::floor(left)));
+    const int px1 = std::min(clip.x + clip.w, PixelOf(std::ceil(right)) + 1);
+    const int py0 = std::max(clip.y, PixelOf(std::floor(lo)));
+    const int py1 = std::min(clip.y + clip.h, PixelOf(std::ceil(hi)) + 1);
     if (px0 >= px1 || py0 >= py1) return;
     t.clip = {px0, py0, px1 - px0, py1 - py0};
     // Attribute planes from the vertices: gradient by Cramer's rule.
