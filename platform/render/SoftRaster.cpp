@@ -80,9 +80,9 @@ int SoftRaster::DefaultThreads() {
     return static_cast<int>(std::clamp(hw, 1u, 4u));
 }
 
-SoftRaster::SoftRaster(int threads) {
-    const int n = threads >= 1 ? threads : DefaultThreads();
-    for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+SoftRaster::SoftRaster(int threads) : threads_(threads >= 1 ? threads : DefaultThreads()) {
+    // The caller's own thread is one of them: it draws in Wait.
+    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 SoftRaster::~SoftRaster() {
@@ -274,14 +274,25 @@ void SoftRaster::Start() {
         ++generation_;
         busy_ = static_cast<int>(workers_.size());
         nextBand_.store(0);
-        drawing_ = true;
     }
     wake_.notify_all();
+    started_ = true;
 }
 
 void SoftRaster::Wait() {
+    if (!started_) return;
+    // The caller draws what the workers have not taken yet, then waits for
+    // the bands they are on.
+    DrawBands();
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return !drawing_; });
+    done_.wait(lock, [this] { return busy_ == 0; });
+    started_ = false;
+}
+
+void SoftRaster::DrawBands() {
+    const int bands = (height_ + kBandRows - 1) / kBandRows;
+    for (int band; (band = nextBand_.fetch_add(1)) < bands;)
+        DrawBand(band * kBandRows, std::min(height_, (band + 1) * kBandRows));
 }
 
 void SoftRaster::Work() {
@@ -293,14 +304,9 @@ void SoftRaster::Work() {
             if (quit_) return;
             seen = generation_;
         }
-        const int bands = (height_ + kBandRows - 1) / kBandRows;
-        for (int band; (band = nextBand_.fetch_add(1)) < bands;)
-            DrawBand(band * kBandRows, std::min(height_, (band + 1) * kBandRows));
+        DrawBands();
         std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) {
-            drawing_ = false;
-            done_.notify_all();
-        }
+        if (--busy_ == 0) done_.notify_all();
     }
 }
 

@@ -24,11 +24,12 @@
 // (SoftRasterRuns.h), eight at a time with vector instructions where the
 // processor has them.
 //
-// Threads: Start hands the frame to a pool; the target is cut into bands of
-// kBandRows rows that the workers take in turn, and each draws every
-// primitive clipped to its band in order. No pixel depends on another band,
-// so the picture is the same whatever the thread count. Wait blocks until
-// the frame is drawn; meanwhile the caller may run the next update.
+// Threads: the target is cut into bands of kBandRows rows that the threads
+// take in turn, and each draws every primitive clipped to its band in order.
+// No pixel depends on another band, so the picture is the same whatever the
+// thread count. Of N threads, N - 1 are workers that start at Start, while
+// the caller may run the next update; the caller is the last one, drawing
+// what is left when it calls Wait (with one thread, all of the frame).
 //
 // Pixels: the target is 0xFFRRGGBB words (opaque), rows top to bottom, which
 // is the layout of a 24-bit X11 window surface, so presenting is a copy.
@@ -63,7 +64,7 @@ public:
     // GL driver reads, so a run capped for one is capped for the other), else
     // the hardware threads, at most 4.
     static int DefaultThreads();
-    int threads() const { return static_cast<int>(workers_.size()); }
+    int threads() const { return threads_; }
 
     // The texture: `width` x `height` texels, all transparent until parts are
     // written from straight-alpha RGBA bytes.
@@ -73,7 +74,8 @@ public:
     int textureHeight() const { return texH_; }
 
     // A frame: Begin (waits for the last one, sizes the target), then the
-    // calls in drawing order, then Start; Wait before reading the pixels.
+    // calls in drawing order, then Start; Wait (which draws the rest) before
+    // reading the pixels. All from one thread, the caller's.
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
     };
@@ -101,6 +103,7 @@ private:
     void DrawRect(const TexturedRect& r, int y0, int y1);
     void DrawTriangle(const Triangle& t, int y0, int y1);
     void Work();
+    void DrawBands();
     softraster::Texture Sampler() const;
 
     int texW_ = 0, texH_ = 0, texStride_ = 1;
@@ -111,12 +114,13 @@ private:
     std::vector<TexturedRect> rects_;
     std::vector<Triangle> triangles_;
 
+    int threads_ = 1;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::uint64_t generation_ = 0; // frames started
     int busy_ = 0;                 // workers still on the current frame
-    bool drawing_ = false;
+    bool started_ = false;         // a frame was started and not waited for (the caller's own)
     bool quit_ = false;
     std::atomic<int> nextBand_{0};
 };

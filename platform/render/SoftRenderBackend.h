@@ -8,8 +8,8 @@
 // the field fills it), the field filled with the camera's background colour
 // beside bars, the sprites and glyphs drawn clipped to the field, then the
 // overlays blended over it. Render hands the frame to the rasteriser's
-// threads and returns, so they fill it while the caller runs the next update;
-// Present waits for them and shows it.
+// workers and returns, so they fill it while the caller runs the next update;
+// Present draws what they have left, waits for them and shows it.
 #pragma once
 
 #include "platform/render/FrameGeometry.h"
