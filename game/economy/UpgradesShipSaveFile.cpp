@@ -15,7 +15,7 @@ using upgrade_files::PathOf;
 
 namespace {
 // Entries past every ship's cap, or more entries than ships, make the file damaged.
-nrbf::RecordCheck<UpgradesShipInFile> InRange() {
+nrbf::RecordCheck<UpgradesShipInFile> ShipsInRange() {
     return [limits = UpgradeLimits::FromContent()](const UpgradesShipInFile& f) { return limits.Check(f); };
 }
 
@@ -52,7 +52,7 @@ void UpgradesShipSaveFile::Load() {
     if (!std::filesystem::exists(path)) Log::Write("CREATE SAVE FILE...");
     // A missing file is created with an empty list; a damaged one is moved aside and starts likewise.
     UpgradesShipInFile record;
-    nrbf::LoadOrCreate<UpgradesShipInFile>(path, record, {}, Options(), InRange());
+    nrbf::LoadOrCreate<UpgradesShipInFile>(path, record, {}, Options(), ShipsInRange());
     shipDatas = std::move(record.shipDatas);
 }
 
@@ -61,7 +61,7 @@ void UpgradesShipSaveFile::SaveData() {
     UpgradesShipInFile record;
     record.shipDatas = shipDatas;
     record.current_Level_Ship = 0;
-    nrbf::Save(PathOf(savedFileName), record, Options(), InRange());
+    nrbf::Save(PathOf(savedFileName), record, Options(), ShipsInRange());
 }
 
 void UpgradesShipSaveFile::SaveShip(const ShipData& _shipDataToSave) {
