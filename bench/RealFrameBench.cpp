@@ -16,8 +16,9 @@
 // window, and presents them. The counters give both, frame for frame.
 //   BM_RealFrame/threads:N - our CPU renderer (SoftRenderBackend) with N
 //       threads (2, and every core this process may run on), in a window
-//       without OpenGL; the floor is SDL's software renderer (nearest
-//       sampling, so cheaper and rougher than what it is compared with).
+//       without OpenGL; the floor is SDL's own software renderer on that
+//       window (nearest sampling, a blit per quad: rougher, and on this
+//       frame slower than ours).
 //   BM_RealFrameOpenGl - SdlRenderBackend on SDL's OpenGL renderer (Mesa
 //       llvmpipe without a GPU, its threads capped by LP_NUM_THREADS); the
 //       floor is the same OpenGL renderer.
@@ -131,18 +132,9 @@ struct Floor {
     std::vector<SDL_Vertex> sv, gv;
     std::vector<int> si, gi;
 
-    // SDL's software renderer blends fastest from textures in its surface's
-    // format, so the floor's textures are converted to it there.
-    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& px, bool software) {
-        const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 64 * 4); // a few rows at a time
-        for (int y = 0; y < h; y += 64) {
-            const SDL_Rect part{0, y, w, std::min(64, h - y)};
-            SDL_ConvertPixels(w, part.h, SDL_PIXELFORMAT_RGBA32, px.data() + static_cast<std::size_t>(y) * w * 4, w * 4,
-                              format, rows.data(), w * 4);
-            SDL_UpdateTexture(t, &part, rows.data(), w * 4);
-        }
+    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& px) {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear); // filtered, as the engine samples
         return t;
@@ -180,8 +172,8 @@ struct Floor {
         }
         const SpriteAtlas& atlas = GraphicsSystem::Get().atlas();
         if (!sprites) {
-            sprites = Upload(r, atlas.width(), atlas.height(), atlas.Pixels(), own != nullptr);
-            glyphs = Upload(r, play.glyphs.width(), play.glyphs.height(), play.glyphs.Pixels(), own != nullptr);
+            sprites = Upload(r, atlas.width(), atlas.height(), atlas.Pixels());
+            glyphs = Upload(r, play.glyphs.width(), play.glyphs.height(), play.glyphs.Pixels());
         }
         SceneCamera* cam = SceneCamera::main();
         const Camera camera = cam ? cam->view() : Camera{};
