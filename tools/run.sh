@@ -29,7 +29,9 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 configure() {
   local dir="$1"
   shift
-  [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  # A unity build: the libraries and the two big test programs compile as a few large units,
+  # a fraction of the time from scratch (two files of one library may not share a file-local name).
+  [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$@"
 }
 configure "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
