@@ -9,11 +9,23 @@
 
 namespace nf {
 
+class Stage;
+
+struct WorldEvents {
+    static inline GameEvent<Stage*> OnStageOver; // never raised
+    static inline GameEvent<> OnWorldOver;       // never raised
+};
+
 struct StageEvents {
     // Wave `index` of the stage has just been sent.
     static inline GameEvent<int> OnWaveSentOver;
     // Every wave of the stage has been sent; the boss comes down.
     static inline GameEvent<> OnStageSentOver;
+};
+
+struct PanelEvents {
+    // The player left the run from the end-of-run panel (CollectMoneyPanel::OnQuitGamePanel).
+    static inline GameEvent<> OnQuitGamePanel;
 };
 
 struct BoostEvents {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/core/RunEvents.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 
@@ -18,8 +19,8 @@ public:
     Ref<Stage> stagePrefab;
     std::vector<Ref<Stage>> worldStagesInstantiated;
 
-    static inline GameEvent<Stage*> OnStageOver; // never raised
-    static inline GameEvent<> OnWorldOver;       // never raised
+    static inline GameEvent<Stage*>& OnStageOver = WorldEvents::OnStageOver; // never raised
+    static inline GameEvent<>& OnWorldOver = WorldEvents::OnWorldOver;         // never raised
     static inline GameEvent<World*> OnStartingGame;
     static inline GameEvent<World*> OnUpdatingWorld;
 

@@ -1,6 +1,7 @@
 #include "game/economy/Coin.h"
 
 #include "game/enemies/EnemyHooks.h"
+#include "game/player/PlayerHooks.h"
 #include "platform/engine/Runtime.h"
 
 namespace nf {
@@ -13,7 +14,14 @@ bool DropCoin(const Ref<Coin>& coin, Vec3 here, std::uint64_t reward) {
     c->SetCoin(reward);
     return true;
 }
-[[maybe_unused]] const bool kCoinHandedIn = (EnemyHooks::dropCoin = &DropCoin, true);
+// The player's ship collects a falling coin through this.
+bool TakeCoin(GameObject* coinObject, std::uint64_t& amount) {
+    Coin* coin = coinObject->GetComponent<Coin>();
+    if (!coin || coin->collected() || coinObject->destroyPending()) return false;
+    amount = coin->TakeAmount();
+    return true;
+}
+[[maybe_unused]] const bool kCoinHandedIn = (EnemyHooks::dropCoin = &DropCoin, PlayerHooks::takeCoin = &TakeCoin, true);
 } // namespace
 
 void Coin::SetCoin(std::uint64_t amount) {

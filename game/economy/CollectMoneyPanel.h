@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/RunEvents.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 #include "platform/engine/GameObject.h"
@@ -49,7 +50,7 @@ public:
     Ref<GameManager> gameManager;
     Ref<GameObject> confettis;
     bool doubleCoins = false;
-    static inline GameEvent<> OnQuitGamePanel;
+    static inline GameEvent<>& OnQuitGamePanel = PanelEvents::OnQuitGamePanel;
     Ref<UIText> bonusEndLevelText;
     std::uint64_t bonusEndLevelU = 0; // not used: the reward is the level money alone
     Ref<GameObject> moneyLevelPanelOnLevelPanel;

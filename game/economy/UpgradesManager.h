@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/data/Enums.h"
+#include "game/player/UpgradeValues.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 
@@ -40,7 +41,7 @@ std::uint64_t DoublingPrice(float base, float multiplierPrice, int level, int sh
 std::uint64_t ToCoins(float coins);
 } // namespace upgrade_math
 
-class UpgradesManager : public Behaviour<UpgradesManager> {
+class UpgradesManager : public Behaviour<UpgradesManager, UpgradeValues> {
 public:
     Ref<Player> player;
     float initialPriceLevel0Ship = 0;
@@ -51,14 +52,14 @@ public:
     void OnEnable() override;
 
     // Values, from the player's current ship.
-    float Get_BasicShotInterval() const;
-    float Get_RocketInterval() const;
+    float Get_BasicShotInterval() const override;
+    float Get_RocketInterval() const override;
     float Get_BasicShotPower() const;
-    float Get_RocketPower() const;
-    float Get_BoomerangPower() const;
-    float Get_BlackHolePower() const;
-    float Get_BlackHoleDuration() const;
-    float Get_BoomerangDistance() const;
+    float Get_RocketPower() const override;
+    float Get_BoomerangPower() const override;
+    float Get_BlackHolePower() const override;
+    float Get_BlackHoleDuration() const override;
+    float Get_BoomerangDistance() const override;
 
     // Prices of the next level, from currentShip.
     std::uint64_t Get_BasicShotInterval_NextUpgradePrice() const;

@@ -29,8 +29,14 @@ void ResetUpgrades() {
 }
 // A money bonus's hit points follow the shots' power.
 int PowerLevel() { return UpgradesSaveFiles::instance() ? UpgradesSaveFiles::instance()->level_Upgrade_Power : 0; }
+// The player reads the levels and changes the ship in use.
+UpgradeLevels* Levels() { return UpgradesSaveFiles::instance(); }
+void SetShip(const ShipData& ship) {
+    if (UpgradesSaveFiles* u = UpgradesSaveFiles::instance()) u->SetShip(ship);
+}
 [[maybe_unused]] const bool kLevelsHandedIn = (RunHooks::shipLevel = &ShipLevel, RunHooks::resetUpgrades = &ResetUpgrades,
-                                               EnemyHooks::powerLevel = &PowerLevel, true);
+                                               EnemyHooks::powerLevel = &PowerLevel, PlayerHooks::upgradeLevels = &Levels,
+                                               PlayerHooks::setShip = &SetShip, true);
 } // namespace
 
 void UpgradesSaveFiles::Awake() {

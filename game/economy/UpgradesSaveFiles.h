@@ -8,23 +8,17 @@
 #include <string>
 
 #include "game/data/SaveRecords.h"
+#include "game/player/PlayerHooks.h"
 #include "platform/engine/Component.h"
 
 namespace nf {
 
-class UpgradesSaveFiles : public Behaviour<UpgradesSaveFiles> {
+class UpgradesSaveFiles : public Behaviour<UpgradesSaveFiles>, public UpgradeLevels {
 public:
     static UpgradesSaveFiles* instance() { return instance_.get(); }
     static inline const std::string savedFileName = "/upgrades_data.dat";
 
-    int level_Upgrade_Ship = 0;
-    int level_Upgrade_BasicShotInterval = 0;
-    int level_Upgrade_Interval = 0;
-    int level_Upgrade_Power = 0;
-    int level_Upgrade_Duration = 0;
-    int level_Upgrade_Distance = 0;
-    bool unlock_AutoRocket = false;
-    bool unlock = false;
+    // The levels and unlocks are UpgradeLevels' fields, which the player reads.
 
     // Registers (or removes a second copy's object), loads the file, wipes it in survivor mode.
     void Awake() override;

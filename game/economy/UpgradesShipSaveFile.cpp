@@ -5,6 +5,7 @@
 #include "game/core/RunHooks.h"
 #include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFilesSupport.h"
+#include "game/player/PlayerHooks.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -33,7 +34,14 @@ void ClearLevels(ShipData& d) {
 void ResetShips() {
     if (auto* s = rt().FindObjectOfType<UpgradesShipSaveFile>()) s->ResetShipsData();
 }
-[[maybe_unused]] const bool kShipsHandedIn = (RunHooks::resetShips = &ResetShips, true);
+// The player switches between the ships reached.
+bool HasSavedShips() { return UpgradesShipSaveFile::instance() != nullptr; }
+std::optional<ShipData> SavedShip(int level) {
+    UpgradesShipSaveFile* ships = UpgradesShipSaveFile::instance();
+    return ships ? ships->GetShipLevel(level) : std::nullopt;
+}
+[[maybe_unused]] const bool kShipsHandedIn = (RunHooks::resetShips = &ResetShips, PlayerHooks::hasSavedShips = &HasSavedShips,
+                                              PlayerHooks::savedShip = &SavedShip, true);
 } // namespace
 
 void UpgradesShipSaveFile::Awake() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/LevelController.h"
-#include "game/economy/CollectMoneyPanel.h"
+#include "game/core/RunEvents.h"
 #include "game/player/Bullet_BasicShot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -13,7 +13,7 @@ namespace nf {
 void BulletPool::OnEnable() {
     Listen(LevelController::OnDefeat, [this] { DestroyAllBullets(); });
     Listen(LevelController::OnVictory, [this] { DestroyAllBullets(); });
-    Listen(CollectMoneyPanel::OnQuitGamePanel, [this] { DestroyAllBullets(); });
+    Listen(PanelEvents::OnQuitGamePanel, [this] { DestroyAllBullets(); });
 }
 
 void BulletPool::Start() {

@@ -4,8 +4,8 @@
 
 #include "game/core/InGameResources.h"
 #include "game/core/LevelController.h"
-#include "game/economy/UpgradesSaveFiles.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHooks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Rendering.h"
@@ -73,7 +73,7 @@ void Bullet_Boomerang::Launch(Player& _player, GameObject* origin) {
     SetPower(_player.boomerangPower);
     SetMovement();
     SetDistance(_player.boomerangDistance);
-    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
+    UpgradeLevels* levels = PlayerHooks::upgradeLevels ? PlayerHooks::upgradeLevels() : nullptr;
     SetLevelUpgrade(levels ? levels->level_Upgrade_Distance : 0, UpgradeType::distance);
 }
 

@@ -7,8 +7,8 @@
 
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
+#include "game/core/RunEvents.h"
 #include "game/core/RunHooks.h"
-#include "game/core/World.h"
 #include "game/player/RandomBoost.h"
 #include "game/player/SmoothDamp.h"
 #include "game/player/Tutorial.h"
@@ -45,8 +45,8 @@ void Player::OnEnable() {
     Listen(TouchInput::OnFingerDown, [this](const Finger& f) { HandleFingerDown(f); });
     Listen(TouchInput::OnFingerUpdate, [this](const Finger& f) { HandleFingerUpdate(f); });
     Listen(TouchInput::OnFingerUp, [this](const Finger& f) { HandleFingerUp(f); });
-    Listen(World::OnStageOver, [this](Stage* s) { OnStageOverListener(s); });
-    Listen(World::OnWorldOver, [this] { OnWorldOverListener(); });
+    Listen(WorldEvents::OnStageOver, [this](Stage* s) { OnStageOverListener(s); });
+    Listen(WorldEvents::OnWorldOver, [this] { OnWorldOverListener(); });
     Listen(LevelController::OnStartingGame, [this] { OnStartingGameListener(); });
     Listen(RandomBoost::OnBoosterOver, [this](RandomBoostType t) { ResetAllBooster(t); });
     Listen(RandomBoost::OnTriggerBooster, [this](RandomBoostType t, float v) { OnTriggerBoosterListener(t, v); });

@@ -29,7 +29,7 @@ class Ship;
 class Stage;
 class Tutorial;
 class UIText;
-class UpgradesManager;
+class UpgradeValues;
 
 class Player : public Behaviour<Player> {
 public:
@@ -47,7 +47,7 @@ public:
     bool latenceAutopilotRocket = false;      // wait with a full gauge before an automatic release
     float latenceRocketAutoPilot = 0;         // that wait, seconds
     Ref<SceneCamera> cam;
-    Ref<UpgradesManager> upgradesManager;
+    Ref<UpgradeValues> upgradesManager;       // the economy's UpgradesManager
     Ref<OutlineHighlight> highlightEffectOnShip;
     Ref<BulletPool> basicBulletPool;
     float basicShotInterval = 0;              // seconds between volleys

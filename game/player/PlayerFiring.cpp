@@ -4,17 +4,16 @@
 #include <string>
 
 #include "game/core/InGameResources.h"
-#include "game/economy/UpgradesManager.h"
-#include "game/economy/UpgradesSaveFiles.h"
-#include "game/economy/UpgradesShipSaveFile.h"
 #include "game/fx/SoundManager.h"
 #include "game/player/BulletPool.h"
 #include "game/player/Bullet_BasicShot.h"
 #include "game/player/FireWeapon.h"
 #include "game/player/OutlineHighlight.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHooks.h"
 #include "game/player/Ship.h"
 #include "game/player/Tutorial.h"
+#include "game/player/UpgradeValues.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/UI.h"
@@ -24,6 +23,8 @@ namespace nf {
 namespace {
 // The gauge counts as full a little before 1 (compared in double precision).
 bool GaugeFull(float percentage) { return static_cast<double>(percentage) > 0.99; }
+
+UpgradeLevels* SavedLevels() { return PlayerHooks::upgradeLevels ? PlayerHooks::upgradeLevels() : nullptr; }
 } // namespace
 
 // ------------------------------------------------------------ first frame
@@ -33,7 +34,7 @@ void Player::Start() {
     if (UIText* hint = hint_Begining.get()) hint->text = basicShotAutofire ? "Drag To Move" : "Hold To Fire";
     shootTimer = 1000;
     InGameResources* res = InGameResources::Instance();
-    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
+    UpgradeLevels* levels = SavedLevels();
     if (res && levels) InstallShip(res->GetShip(levels->level_Upgrade_Ship));
     SetGaugeFill(0);
     Ship* ship = currentShip.get();
@@ -45,7 +46,7 @@ void Player::Start() {
 // ------------------------------------------------------------ upgrade values
 
 void Player::OnStartingGameListener() {
-    if (UpgradesManager* um = upgradesManager.get()) {
+    if (UpgradeValues* um = upgradesManager.get()) {
         basicShotInterval = um->Get_BasicShotInterval();
         rocketInterval = um->Get_RocketInterval();
         rocketBulletPower = um->Get_RocketPower();
@@ -54,7 +55,7 @@ void Player::OnStartingGameListener() {
         blackHolePower = um->Get_BlackHolePower();
         boomerangDistance = um->Get_BoomerangDistance();
     }
-    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
+    UpgradeLevels* levels = SavedLevels();
     if (levels) isRocketUnlocked = levels->unlock;
     gameIsStopped = false;
     if (levels) isRocketAutofireUnlocked = levels->unlock_AutoRocket;
@@ -265,26 +266,25 @@ void Player::SetANewShipVideo(Ship* shipToInstantiate) {
 
 void Player::SetANewShip() {
     InGameResources* res = InGameResources::Instance();
-    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
+    UpgradeLevels* levels = SavedLevels();
     SetANewShipVideo(res && levels ? res->GetShip(levels->level_Upgrade_Ship) : nullptr);
 }
 
 void Player::ChangeShip(int number) {
-    UpgradesSaveFiles* levels = UpgradesSaveFiles::instance();
-    UpgradesShipSaveFile* ships = UpgradesShipSaveFile::instance();
-    if (!levels || !ships) return;
+    UpgradeLevels* levels = SavedLevels();
+    if (!levels || !PlayerHooks::hasSavedShips || !PlayerHooks::hasSavedShips()) return;
     const int previous = levels->level_Upgrade_Ship;
     levels->level_Upgrade_Ship += number;
     if (SoundManager* sm = SoundManager::instance()) sm->PlaySoundDefault(sm->sound_buttonUI, 1);
     Log::Write("Ship level = " + std::to_string(levels->level_Upgrade_Ship));
-    const std::optional<ShipData> saved = ships->GetShipLevel(levels->level_Upgrade_Ship);
+    const std::optional<ShipData> saved = PlayerHooks::savedShip(levels->level_Upgrade_Ship);
     if (!saved) {
         // No ship has been reached at that level: stay with the ship in use.
         levels->level_Upgrade_Ship = previous;
         Log::Write("No saved ship at that level; the current ship stays");
         return;
     }
-    levels->SetShip(*saved);
+    PlayerHooks::setShip(*saved);
     shootTimer = 1000;
     SetANewShip();
 }

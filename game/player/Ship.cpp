@@ -7,10 +7,10 @@
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
-#include "game/economy/Coin.h"
-#include "game/economy/Money.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/fx/SoundManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHooks.h"
 #include "game/player/Projectile.h"
 #include "platform/engine/Devices.h"
 #include "platform/engine/Log.h"
@@ -58,14 +58,12 @@ void Ship::OnHitByEnemy() {
 }
 
 void Ship::CollectCoin(GameObject* coinObject) {
-    Coin* coin = coinObject->GetComponent<Coin>();
-    if (!coin || coin->collected() || coinObject->destroyPending()) return;
-    const std::uint64_t amount = coin->TakeAmount();
-    if (Money* money = Money::instance()) {
-        InGameSettings* settings = InGameSettings::Instance();
-        if (settings && settings->survivorMode) money->AddMoneyToGeneral(amount);
-        else money->AddMoneyDuringGame(amount);
-    }
+    std::uint64_t amount = 0;
+    if (!PlayerHooks::takeCoin || !PlayerHooks::takeCoin(coinObject, amount)) return;
+    // Into the bank: the general money in survivor mode, else the run's.
+    InGameSettings* settings = InGameSettings::Instance();
+    const bool survivor = settings && settings->survivorMode;
+    if (EnemyHooks::pay) EnemyHooks::pay(amount, survivor, !survivor);
     OnCollectingCoin.Raise(coinObject->position());
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySound_Low(sound->sound_moneyCollectInGame, gameObject()->position().x);
     HapticFeedback::Medium();
