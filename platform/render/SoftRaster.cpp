@@ -30,6 +30,19 @@ int EnvThreads(const char* name) {
     return static_cast<int>(std::clamp(n, 1L, 64L)); // Mesa reads 0 as "no threads of its own": one
 }
 
+bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Whether d = b + c - a, in place and in the texture, with one colour: the
+// two triangles (a, b, c) (c, b, d) then share one affine mapping.
+bool Parallelogram(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    auto near = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
+    return near(b.position.x + c.position.x - a.position.x, d.position.x, 1e-3f) &&
+           near(b.position.y + c.position.y - a.position.y, d.position.y, 1e-3f) &&
+           near(b.tex_coord.x + c.tex_coord.x - a.tex_coord.x, d.tex_coord.x, 1e-6f) &&
+           near(b.tex_coord.y + c.tex_coord.y - a.tex_coord.y, d.tex_coord.y, 1e-6f) && SameColor(a.color, b.color) &&
+           SameColor(a.color, c.color) && SameColor(a.color, d.color);
+}
+
 // A whole pixel coordinate, kept in range for geometry far off the target.
 int PixelOf(float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); }
 
@@ -42,11 +55,11 @@ SoftRaster::Rect Intersect(SoftRaster::Rect a, SoftRaster::Rect b) {
 } // namespace
 
 struct SoftRaster::Prim {
-    enum class Kind : std::uint8_t { Clear, Fill, Blend, Rect, Triangle } kind;
+    enum class Kind : std::uint8_t { Clear, Fill, Blend, Rect, Convex } kind;
     int y0, y1;    // rows touched
     Rect box;      // fills: the rectangle
     u32 color = 0; // clears and fills
-    int item = 0;  // index into rects_ or triangles_
+    int item = 0;  // index into rects_ or shapes_
 };
 
 // An upright quad with an axis-aligned texture mapping, clipped. The sample
@@ -60,12 +73,14 @@ struct SoftRaster::TexturedRect {
     int tx, ty;
 };
 
-struct SoftRaster::Triangle {
-    float x[3], y[3];
+// A triangle, or a turned quad (a parallelogram), corners in one winding.
+struct SoftRaster::Convex {
+    int count;
+    float x[4], y[4];
     Rect clip;
     // Attributes as planes over the target: value = base + dx * px + dy * py.
     float uBase, uDx, uDy, vBase, vDx, vDy; // sample position in texels, from texel centres
-    u32 color[3];
+    u32 color[4];
     bool flat;
 };
 
@@ -120,7 +135,7 @@ void SoftRaster::Begin(int width, int height) {
     Wait();
     prims_.clear();
     rects_.clear();
-    triangles_.clear();
+    shapes_.clear();
     width = std::max(0, width);
     height = std::max(0, height);
     if (width != width_ || height != height_) {
@@ -147,9 +162,6 @@ void SoftRaster::Geometry(Rect clip, const SDL_Vertex* v, int vertexCount, const
     const Rect bounds = Intersect(clip, {0, 0, width_, height_});
     if (bounds.w == 0 || bounds.h == 0) return;
     auto valid = [&](int i) { return i >= 0 && i < vertexCount; };
-    auto same = [](const SDL_Color& a, const SDL_Color& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
     SDL_Vertex q[4];
     for (int i = 0; i + 3 <= indexCount;) {
         // Two triangles (b, b+1, b+2) (b+2, b+1, b+3) over an upright box: one rectangle.
@@ -162,13 +174,26 @@ void SoftRaster::Geometry(Rect clip, const SDL_Vertex* v, int vertexCount, const
                     v0->position.x == v2->position.x && v1->position.x == v3->position.x &&
                     v0->tex_coord.x == v2->tex_coord.x && v1->tex_coord.x == v3->tex_coord.x &&
                     v0->tex_coord.y == v1->tex_coord.y && v2->tex_coord.y == v3->tex_coord.y &&
-                    same(v0->color, v1->color) && same(v0->color, v2->color) && same(v0->color, v3->color)) {
+                    SameColor(v0->color, v1->color) && SameColor(v0->color, v2->color) && SameColor(v0->color, v3->color)) {
                     q[0] = *v0; q[1] = *v1; q[2] = *v2; q[3] = *v3;
                     for (SDL_Vertex& c : q) {
                         c.position.x += static_cast<float>(clip.x);
                         c.position.y += static_cast<float>(clip.y);
                     }
                     AddQuad(bounds, q);
+                    i += 6;
+                    continue;
+                }
+                // A turned sprite: a parallelogram with an affine mapping,
+                // one shape with four edges instead of two triangles.
+                if (Parallelogram(*v0, *v1, *v2, *v3)) {
+                    q[0] = *v0; q[1] = *v1; q[2] = *v3; q[3] = *v2; // around the edge
+                    for (SDL_Vertex& c : q) {
+                        c.position.x += static_cast<float>(clip.x);
+                        c.position.y += static_cast<float>(clip.y);
+                    }
+                    const SDL_Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+                    AddConvex(bounds, corners, 4);
                     i += 6;
                     continue;
                 }
@@ -180,7 +205,8 @@ void SoftRaster::Geometry(Rect clip, const SDL_Vertex* v, int vertexCount, const
                 c.position.x += static_cast<float>(clip.x);
                 c.position.y += static_cast<float>(clip.y);
             }
-            AddTriangle(bounds, t[0], t[1], t[2]);
+            const SDL_Vertex* corners[3] = {&t[0], &t[1], &t[2]};
+            AddConvex(bounds, corners, 3);
         }
         i += 3;
     }
@@ -229,29 +255,37 @@ void SoftRaster::AddQuad(const Rect& clip, const SDL_Vertex* q) {
     rects_.push_back(r);
 }
 
-void SoftRaster::AddTriangle(const Rect& clip, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-    if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) return;
-    Triangle t{};
-    const SDL_Vertex* v[3] = {&a, &b, &c};
-    const float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                       (b.position.y - a.position.y) * (c.position.x - a.position.x);
-    if (area == 0 || !std::isfinite(area)) return;
-    if (area < 0) std::swap(v[1], v[2]); // one winding, so the edge functions are positive inside
-    for (int i = 0; i < 3; ++i) {
+void SoftRaster::AddConvex(const Rect& clip, const SDL_Vertex* const* corners, int count) {
+    Convex t{};
+    const SDL_Vertex* v[4] = {};
+    std::copy(corners, corners + count, v);
+    bool visible = false;
+    float area = 0; // twice the signed area
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& p = v[i]->position;
+        const SDL_FPoint& q = v[(i + 1) % count]->position;
+        area += p.x * q.y - q.x * p.y;
+        visible = visible || v[i]->color.a != 0;
+    }
+    if (!visible || area == 0 || !std::isfinite(area)) return;
+    if (area < 0) std::reverse(v + 1, v + count); // one winding, so the edge functions are positive inside
+    t.count = count;
+    for (int i = 0; i < count; ++i) {
         t.x[i] = v[i]->position.x;
         t.y[i] = v[i]->position.y;
         t.color[i] = Pack(v[i]->color);
     }
-    t.flat = t.color[0] == t.color[1] && t.color[0] == t.color[2];
-    const float lo = std::min({t.y[0], t.y[1], t.y[2]}), hi = std::max({t.y[0], t.y[1], t.y[2]});
-    const float left = std::min({t.x[0], t.x[1], t.x[2]}), right = std::max({t.x[0], t.x[1], t.x[2]});
+    t.flat = std::all_of(t.color, t.color + count, [&](u32 k) { return k == t.color[0]; });
+    const float lo = *std::min_element(t.y, t.y + count), hi = *std::max_element(t.y, t.y + count);
+    const float left = *std::min_element(t.x, t.x + count), right = *std::max_element(t.x, t.x + count);
     const int px0 = std::max(clip.x, PixelOf(std::floor(left)));
     const int px1 = std::min(clip.x + clip.w, PixelOf(std::ceil(right)) + 1);
     const int py0 = std::max(clip.y, PixelOf(std::floor(lo)));
     const int py1 = std::min(clip.y + clip.h, PixelOf(std::ceil(hi)) + 1);
     if (px0 >= px1 || py0 >= py1) return;
     t.clip = {px0, py0, px1 - px0, py1 - py0};
-    // Attribute planes from the vertices: gradient by Cramer's rule.
+    // Attribute planes from three corners (a parallelogram's fourth lies on
+    // them): gradient by Cramer's rule.
     const float x0 = t.x[0], y0 = t.y[0];
     const float e1x = t.x[1] - x0, e1y = t.y[1] - y0, e2x = t.x[2] - x0, e2y = t.y[2] - y0;
     const float det = e1x * e2y - e2x * e1y;
@@ -264,8 +298,8 @@ void SoftRaster::AddTriangle(const Rect& clip, const SDL_Vertex& a, const SDL_Ve
     const float W = static_cast<float>(texW_), H = static_cast<float>(texH_);
     plane(v[0]->tex_coord.x * W - 0.5f, v[1]->tex_coord.x * W - 0.5f, v[2]->tex_coord.x * W - 0.5f, t.uBase, t.uDx, t.uDy);
     plane(v[0]->tex_coord.y * H - 0.5f, v[1]->tex_coord.y * H - 0.5f, v[2]->tex_coord.y * H - 0.5f, t.vBase, t.vDx, t.vDy);
-    prims_.push_back({Prim::Kind::Triangle, py0, py1, {}, 0, static_cast<int>(triangles_.size())});
-    triangles_.push_back(t);
+    prims_.push_back({Prim::Kind::Convex, py0, py1, {}, 0, static_cast<int>(shapes_.size())});
+    shapes_.push_back(t);
 }
 
 void SoftRaster::Start() {
@@ -337,7 +371,7 @@ void SoftRaster::DrawBand(int y0, int y1) {
             break;
         }
         case Prim::Kind::Rect: DrawRect(rects_[p.item], from, to); break;
-        case Prim::Kind::Triangle: DrawTriangle(triangles_[p.item], from, to); break;
+        case Prim::Kind::Convex: DrawConvex(shapes_[p.item], from, to); break;
         }
     }
 }
@@ -356,27 +390,27 @@ void SoftRaster::DrawRect(const TexturedRect& r, int y0, int y1) {
     }
 }
 
-void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
+void SoftRaster::DrawConvex(const Convex& t, int y0, int y1) {
     const int from = std::max(y0, t.clip.y), to = std::min(y1, t.clip.y + t.clip.h);
     // Edge i runs from vertex i+1 to i+2; inside, every edge function is
-    // positive. A pixel centre on an edge belongs to the triangle only for
-    // its left and bottom edges (as for quads), so two triangles sharing an
-    // edge never both draw it.
-    float ex[3], ey[3], ox[3], oy[3];
-    bool ownEdge[3];
-    for (int i = 0; i < 3; ++i) {
-        const int p = (i + 1) % 3, q = (i + 2) % 3;
+    // positive. A pixel centre on an edge belongs to the shape only for its
+    // left and bottom edges (as for quads), so two shapes sharing an edge
+    // never both draw it.
+    const int n = t.count;
+    float ex[4], ey[4], ox[4], oy[4];
+    bool ownEdge[4];
+    for (int i = 0; i < n; ++i) {
+        const int p = (i + 1) % n, q = (i + 2) % n;
         ox[i] = t.x[p];
         oy[i] = t.y[p];
         ex[i] = t.x[q] - t.x[p];
         ey[i] = t.y[q] - t.y[p];
         ownEdge[i] = ey[i] < 0 || (ey[i] == 0 && ex[i] < 0);
     }
-    const float area = ex[2] * (t.y[2] - t.y[0]) - ey[2] * (t.x[2] - t.x[0]);
     const softraster::Texture texture = Sampler();
     auto inside = [&](int x, float py, float* e) {
         const float px = x + 0.5f;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < n; ++i) {
             e[i] = ex[i] * (py - oy[i]) - ey[i] * (px - ox[i]);
             if (!(e[i] > 0 || (e[i] == 0 && ownEdge[i]))) return false;
         }
@@ -387,10 +421,10 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
     for (int y = from; y < to; ++y) {
         const float py = y + 0.5f;
         // The row's span from the edges where they cross it, then settled
-        // pixel by pixel at its ends (a triangle is convex: what lies
+        // pixel by pixel at its ends (the shape is convex: what lies
         // between is inside).
         float lo = static_cast<float>(t.clip.x), hi = static_cast<float>(clipEnd);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < n; ++i) {
             const float cross = ex[i] * (py - oy[i]); // edge function at px = ox
             if (ey[i] > 0) hi = std::min(hi, ox[i] + cross / ey[i] - 0.5f + 1.0f);
             else if (ey[i] < 0) lo = std::max(lo, ox[i] + cross / ey[i] - 0.5f - 1.0f);
@@ -399,7 +433,7 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
         if (!(hi >= lo)) continue;
         int xs = std::max(t.clip.x, static_cast<int>(std::floor(lo)));
         int xe = std::min(clipEnd - 1, static_cast<int>(std::ceil(hi)));
-        float e[3];
+        float e[4];
         while (xs <= xe && !inside(xs, py, e)) ++xs;
         while (xe >= xs && !inside(xe, py, e)) --xe;
         if (xs > xe) continue;
@@ -410,7 +444,9 @@ void SoftRaster::DrawTriangle(const Triangle& t, int y0, int y1) {
             softraster::SampleOver(dst + xs, xe - xs + 1, u, uDx, v, vDx, texture, Tint::Of(t.color[0]));
             continue;
         }
-        // Colours differ at the corners: weights from the edge functions.
+        // Colours differ at the corners (of a triangle: a parallelogram has
+        // one): weights from the edge functions.
+        const float area = ex[2] * (t.y[2] - t.y[0]) - ey[2] * (t.x[2] - t.x[0]);
         for (int x = xs; x <= xe; ++x) {
             inside(x, py, e);
             u32 mixed = 0;

@@ -14,8 +14,9 @@
 // drawn row by row with the texture position stepped in 16.16 fixed point; a
 // quad whose texels fall on pixel centres one for one (a glyph at its face's
 // size, placed on whole pixels) is copied texel by texel without filtering.
-// Every other triangle (turned sprites, radial gauge fans) is drawn row by
-// row between the points where its edges cross the row. A pixel centre on an
+// A turned quad (two triangles over a parallelogram) is one shape with four
+// edges; it and every other triangle (radial gauge fans) are drawn row by
+// row between the points where their edges cross the row. A pixel centre on an
 // edge goes with left and bottom edges, as a GL driver fills into its
 // bottom-up window: the two halves of a quad never both draw their shared
 // edge, and lines land on the rows GL puts them on. Texels are stored as 0xAARRGGBB
@@ -96,12 +97,12 @@ public:
 private:
     struct Prim;
     struct TexturedRect;
-    struct Triangle;
+    struct Convex;
     void AddQuad(const Rect& clip, const SDL_Vertex* v);
-    void AddTriangle(const Rect& clip, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void AddConvex(const Rect& clip, const SDL_Vertex* const* corners, int count);
     void DrawBand(int y0, int y1);
     void DrawRect(const TexturedRect& r, int y0, int y1);
-    void DrawTriangle(const Triangle& t, int y0, int y1);
+    void DrawConvex(const Convex& t, int y0, int y1);
     void Work();
     void DrawBands();
     softraster::Texture Sampler() const;
@@ -112,7 +113,7 @@ private:
     std::vector<std::uint32_t> target_;
     std::vector<Prim> prims_;
     std::vector<TexturedRect> rects_;
-    std::vector<Triangle> triangles_;
+    std::vector<Convex> shapes_;
 
     int threads_ = 1;
     std::vector<std::thread> workers_;
