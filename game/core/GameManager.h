@@ -4,25 +4,26 @@
 // it), and the panel's continue control loads the scene of the new world.
 #pragma once
 
+#include "game/economy/ScreenLinks.h"
 #include "platform/engine/Component.h"
 
 namespace nf {
 
 class WorldBuilder;
 
-class GameManager : public Behaviour<GameManager> {
+class GameManager : public Behaviour<GameManager, RunFlow> {
 public:
     Ref<WorldBuilder> worldBuilder;
 
     void OnEnable() override;
     void Start() override;
-    void ReplayGame();
-    void GoToNextLevel();
+    void ReplayGame() override;
+    void GoToNextLevel() override;
     void OnPressingDoubleCoins(bool isVictory);
     // Advances the progress record and saves it; true when a new world began.
     bool AdvanceProgress();
     // True when the stage being played is the last of its world.
-    bool IsLastStageOfWorld() const;
+    bool IsLastStageOfWorld() const override;
     // The world-over panel is up and waits for its continue control.
     bool waitingForWorldOverPanel() const { return waitingForWorldOverPanel_; }
 

@@ -3,6 +3,7 @@
 // Play hides it, shows the in-game layer and starts the run.
 #pragma once
 
+#include "game/economy/ScreenLinks.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameEvent.h"
 #include "platform/engine/GameObject.h"
@@ -15,7 +16,7 @@ class UpgradesPanel;
 class ImageColorFlasher;
 class TextFlasher;
 
-class PanelMenu : public Behaviour<PanelMenu> {
+class PanelMenu : public Behaviour<PanelMenu, ShopBadge> {
 public:
     Ref<UIText> stageNumberText;
     Ref<UIText> worldNumberText;
@@ -40,8 +41,8 @@ public:
     void Start() override;
 
     void OnShipSetListener();
-    void EnablePastille();
-    void DisablePastille();
+    void EnablePastille() override;
+    void DisablePastille() override;
     void OnLevelInit();
     void Play();
 };

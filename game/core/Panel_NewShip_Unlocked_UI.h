@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/Enums.h"
+#include "game/economy/ScreenLinks.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Math.h"
@@ -16,7 +17,7 @@ class Image;
 class Ship;
 class UIText;
 
-class Panel_NewShip_Unlocked_UI : public Behaviour<Panel_NewShip_Unlocked_UI> {
+class Panel_NewShip_Unlocked_UI : public Behaviour<Panel_NewShip_Unlocked_UI, NewShipAnnouncement> {
 public:
     Ref<UIText> name_Ship;
     Ref<Image> image_Ship;
@@ -27,8 +28,8 @@ public:
     Color barrelColor{0.85f, 0.9f, 1.0f, 1};
 
     void Start() override {}
-    void ShowPanelUnlockNewShip();
-    void UpdateShip(Ship* newShip);
+    void ShowPanelUnlockNewShip() override;
+    void UpdateShip(Ship* newShip) override;
     // Its continue control leads to the reward's next-level step instead.
     void GoToNextLevel() {}
 

@@ -17,6 +17,8 @@ struct WorldEvents {
 };
 
 struct StageEvents {
+    // Wave `index` of `count` is about to be spawned.
+    static inline GameEvent<int, int> OnSpawningWave;
     // Wave `index` of the stage has just been sent.
     static inline GameEvent<int> OnWaveSentOver;
     // Every wave of the stage has been sent; the boss comes down.

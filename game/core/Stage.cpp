@@ -8,6 +8,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/World.h"
 #include "game/data/Catalog.h"
+#include "game/economy/ScreenLinks.h"
 #include "game/enemies/Wave.h"
 #include "game/spawning/BB_Spawner.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +16,12 @@
 #include "platform/engine/Runtime.h"
 
 namespace nf {
+
+namespace {
+// The stage-over panel writes the stage's number.
+int StageNumber(const Stage* stage) { return stage ? stage->currentStageNumber : 0; }
+[[maybe_unused]] const bool kStageNumberHandedIn = (EconomyHooks::stageNumber = &StageNumber, true);
+} // namespace
 
 void Stage::Awake() {
     // The template lists path-wave templates: each stage plays its own copies,

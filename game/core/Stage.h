@@ -32,7 +32,7 @@ public:
     static inline GameEvent<Stage*> OnStageOver;
     static inline GameEvent<int>& OnWaveSentOver = StageEvents::OnWaveSentOver;
     static inline GameEvent<>& OnStageSentOver = StageEvents::OnStageSentOver;
-    static inline GameEvent<int, int> OnSpawningWave; // wave index, waves of the stage
+    static inline GameEvent<int, int>& OnSpawningWave = StageEvents::OnSpawningWave; // wave index, waves of the stage
 
     float timeToWaitBeforeNextWave = 0; // the pause computed for the wave just sent
 

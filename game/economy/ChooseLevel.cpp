@@ -9,9 +9,9 @@
 #include "game/core/LevelController.h"
 #include "game/core/Loading.h"
 #include "game/core/PanelShow.h"
-#include "game/core/WorldBuilder.h"
 #include "game/economy/Money.h"
 #include "game/economy/MoneySaveFile.h"
+#include "game/economy/ScreenLinks.h"
 #include "game/economy/UpgradeLimits.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/economy/UpgradesShipSaveFile.h"
@@ -156,7 +156,7 @@ void ChooseLevel::UpdateShipAccordingToStage(int newIndexShip) {
 }
 
 int ChooseLevel::LastStage() const {
-    const WorldBuilder* builder = worldBuilder.get();
+    const WorldCatalogue* builder = worldBuilder.get();
     Loading* progress = Loading::instance();
     if (!builder || !progress || builder->worldContainers.size() < 2) return 0;
     // The container a run of this world plays, so the chosen stage exists there.
@@ -188,7 +188,7 @@ void ChooseLevel::UpdateWorld(int number) {
 }
 
 int ChooseLevel::WavesOfStage() const {
-    const WorldBuilder* builder = worldBuilder.get();
+    const WorldCatalogue* builder = worldBuilder.get();
     Loading* progress = Loading::instance();
     const int last = LastStage();
     if (!builder || !progress || progress->currentStage < 1 || progress->currentStage > last) return 0;

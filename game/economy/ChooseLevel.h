@@ -24,7 +24,7 @@ class CanvasGroup;
 struct UpgradeLimits;
 class UIText;
 class UpgradesSaveFiles;
-class WorldBuilder;
+class WorldCatalogue;
 
 // Keeps its object out of the game unless the launch asked for the debug
 // tools, and puts it away once a run starts: the chooser belongs to the menu.
@@ -49,7 +49,7 @@ public:
     Ref<UIText> moneyText;
     Ref<UIText> shipText;
     bool unlockShipAccordingToStage = false;
-    Ref<WorldBuilder> worldBuilder;
+    Ref<WorldCatalogue> worldBuilder; // the core's WorldBuilder
     Ref<UIText> textWave; // the wave runs start at, shown from 1
 
     // The wave the runs of this launch start at (0: the first). No save file

@@ -1,8 +1,8 @@
 // Data-file names, fields and button operations of the debug level chooser.
 #include "game/data/Prefabs.h"
 #include "game/data/Registry.h"
-#include "game/core/WorldBuilder.h"
 #include "game/economy/ChooseLevel.h"
+#include "game/economy/ScreenLinks.h"
 #include "platform/engine/UI.h"
 
 namespace nf {

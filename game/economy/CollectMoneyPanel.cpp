@@ -1,14 +1,13 @@
 #include "game/economy/CollectMoneyPanel.h"
 
-#include "game/core/GameManager.h"
 #include "game/core/InGameSettings.h"
 #include "game/core/LevelController.h"
 #include "game/core/PanelShow.h"
-#include "game/core/Panel_NewShip_Unlocked_UI.h"
 #include "game/economy/FlyingCoinsUI.h"
 #include "game/economy/Money.h"
 #include "game/economy/MoneySaveFile.h"
 #include "game/economy/NumberAbbreviator.h"
+#include "game/economy/ScreenLinks.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesSaveFiles.h"
 #include "game/fx/SoundManager.h"
@@ -121,7 +120,7 @@ Routine CollectMoneyPanel::ShowPanelVictory() {
     if (!upgrades) co_return;
     upgrades->UpdateNewShip();
     // The new-ship panel shows the ship just given.
-    Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get();
+    NewShipAnnouncement* announce = panel_NewShip_Unlocked_UI.get();
     Player* player = upgrades->player.get();
     if (announce && player) announce->UpdateShip(player->currentShip.get());
 }
@@ -161,7 +160,7 @@ Routine CollectMoneyPanel::ShowPanelDefeat() {
 
 Routine CollectMoneyPanel::ReplayGameAfter(float seconds) {
     co_await WaitForSeconds(seconds);
-    if (GameManager* gm = gameManager.get()) gm->ReplayGame();
+    if (RunFlow* gm = gameManager.get()) gm->ReplayGame();
 }
 
 void CollectMoneyPanel::MultiplyAndAddMoney(int multiplier) {
@@ -204,13 +203,13 @@ Routine CollectMoneyPanel::GoToNextLevel() {
     else Log::Write(isVictory ? "3 GoToNextLevel" : "4 GoToNextLevel");
     co_await WaitForSeconds(0.5f);
 
-    GameManager* gm = gameManager.get();
+    RunFlow* gm = gameManager.get();
     if (!isVictory) {
         if (gm) gm->ReplayGame(); // the banked coins stay
         co_return;
     }
     InGameSettings* settings = Settings();
-    Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get();
+    NewShipAnnouncement* announce = panel_NewShip_Unlocked_UI.get();
     // After a world's last stage the fleet starts again: no ship to announce.
     const bool worldOver = gm && gm->IsLastStageOfWorld();
     if ((settings && settings->buyShipMode) || !announce || worldOver) {
@@ -226,10 +225,10 @@ Routine CollectMoneyPanel::GoToNextLevel() {
 void CollectMoneyPanel::GoToNextLevelAfterNewShip() {
     if (leaving_) return;
     leaving_ = true;
-    GameManager* gm = gameManager.get();
+    RunFlow* gm = gameManager.get();
     if (!gm) return;
     // The announcement is done; after a world's last stage the world-over panel comes next.
-    if (Panel_NewShip_Unlocked_UI* announce = panel_NewShip_Unlocked_UI.get())
+    if (NewShipAnnouncement* announce = panel_NewShip_Unlocked_UI.get())
         nf::HidePanel(announce->gameObject()->GetComponent<CanvasGroup>());
     if (isVictory) gm->GoToNextLevel();
     else gm->ReplayGame();
@@ -249,7 +248,7 @@ void CollectMoneyPanel::ShowPanelDoubleMoneyWhenQuitGame() {
         return; // collected as after a defeat
     }
     OnFinishingGameWithoutCoins.Raise();
-    if (GameManager* gm = gameManager.get()) gm->ReplayGame();
+    if (RunFlow* gm = gameManager.get()) gm->ReplayGame();
 }
 
 void CollectMoneyPanel::ShowPanel() { nf::ShowPanel(canvasGroup.get()); }

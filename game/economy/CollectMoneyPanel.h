@@ -31,9 +31,9 @@ namespace nf {
 
 class CanvasGroup;
 class FlyingCoinsUI;
-class GameManager;
 class Image;
-class Panel_NewShip_Unlocked_UI;
+class NewShipAnnouncement;
+class RunFlow;
 class UIText;
 
 class CollectMoneyPanel : public Behaviour<CollectMoneyPanel> {
@@ -47,7 +47,7 @@ public:
     Ref<GameObject> button_replayLevel;
     static inline GameEvent<> OnFinishingGameWithoutCoins;
     static inline GameEvent<std::uint64_t> OnUpdatingEndReward; // never raised
-    Ref<GameManager> gameManager;
+    Ref<RunFlow> gameManager;  // the core's GameManager
     Ref<GameObject> confettis;
     bool doubleCoins = false;
     static inline GameEvent<>& OnQuitGamePanel = PanelEvents::OnQuitGamePanel;
@@ -55,7 +55,7 @@ public:
     std::uint64_t bonusEndLevelU = 0; // not used: the reward is the level money alone
     Ref<GameObject> moneyLevelPanelOnLevelPanel;
     Ref<GameObject> collectDoubleCoinButton;
-    Ref<Panel_NewShip_Unlocked_UI> panel_NewShip_Unlocked_UI;
+    Ref<NewShipAnnouncement> panel_NewShip_Unlocked_UI;
 
     // How a defeat looks beside a victory.
     Ref<Image> cardRim;

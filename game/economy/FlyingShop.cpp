@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/core/InGameSettings.h"
-#include "game/core/Stage.h"
+#include "game/core/RunEvents.h"
 #include "game/player/Player.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -41,7 +41,7 @@ void FlyingShop::OnTriggerEnter2D(Collider2D& other) {
 // ------------------------------------------------------------ FlyingShopSpawner
 
 void FlyingShopSpawner::OnEnable() {
-    Listen(Stage::OnSpawningWave, [this](int index, int count) { OnSpawningNewWave(index, count); });
+    Listen(StageEvents::OnSpawningWave, [this](int index, int count) { OnSpawningNewWave(index, count); });
 }
 
 void FlyingShopSpawner::OnSpawningNewWave(int _waveNumber, int waveNumber) {

@@ -4,10 +4,9 @@
 #include "game/economy/CoinUIAnimation.h"
 #include "game/economy/CollectMoneyPanel.h"
 #include "game/economy/FlyingCoinsUI.h"
+#include "game/economy/ScreenLinks.h"
 #include "game/economy/UiTextPopUp.h"
 #include "game/fx/FlyingUIText.h"
-#include "game/core/GameManager.h"
-#include "game/core/Panel_NewShip_Unlocked_UI.h"
 #include "platform/engine/UI.h"
 
 namespace nf {

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "game/core/InGameSettings.h"
-#include "game/core/PanelMenu.h"
 #include "game/core/PanelShow.h"
-#include "game/core/Stage.h"
+#include "game/economy/ScreenLinks.h"
 #include "game/economy/FlyingShop.h"
 #include "game/economy/UpgradesPanel.h"
 #include "game/fx/SoundManager.h"
@@ -42,7 +41,7 @@ void StageOverPanel::OnClosingUpgradesMenu() {
     ButtonSound();
     HidePanel(canvasGroup.get());
     // The badge tells the truth about what is still affordable after shopping.
-    if (PanelMenu* menu = panelMenu.get()) {
+    if (ShopBadge* menu = panelMenu.get()) {
         UpgradesPanel* panel = upgradesPanel.get();
         if (panel && panel->CanIBuyAnUpgrade()) menu->EnablePastille();
         else menu->DisablePastille();
@@ -54,7 +53,7 @@ void StageOverPanel::OnClosingUpgradesMenu() {
 void StageOverPanel::OnStageOverListener(Stage* stageOver) {
     isOpenDuringGame = true;
     if (UIText* t = stageText.get())
-        t->text = "Stage " + std::to_string(stageOver ? stageOver->currentStageNumber : 0) + " \n Over";
+        t->text = "Stage " + std::to_string(stageOver && EconomyHooks::stageNumber ? EconomyHooks::stageNumber(stageOver) : 0) + " \n Over";
     ShowPanel(canvasGroup.get());
 }
 

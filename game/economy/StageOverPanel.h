@@ -15,7 +15,7 @@
 namespace nf {
 
 class CanvasGroup;
-class PanelMenu;
+class ShopBadge;
 class Stage;
 class UIText;
 class UpgradesPanel;
@@ -25,7 +25,7 @@ public:
     Ref<UIText> stageText;
     bool isOpenDuringGame = false; // set when the stage-over title is shown
     Ref<UpgradesPanel> upgradesPanel;
-    Ref<PanelMenu> panelMenu;
+    Ref<ShopBadge> panelMenu;            // the core's PanelMenu
 
     void OnEnable() override;
     void Start() override;
