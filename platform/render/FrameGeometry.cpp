@@ -28,6 +28,14 @@ TextureLayout TextureLayout::For(const SpriteAtlas& sprites, const GlyphAtlas& g
     return t;
 }
 
+bool TextureLayout::CanMake(const SpriteAtlas& sprites, const GlyphAtlas& glyphs, std::string* error) {
+    const char* why = !sprites.HasPixels() ? "the sprite atlas was built without pixels"
+                      : glyphs.faces().empty() ? "the glyph atlas is empty"
+                                               : nullptr;
+    if (why && error) *error = why;
+    return !why;
+}
+
 SDL_Color ToSdlColor(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};

@@ -39,6 +39,8 @@ struct TextureLayout {
     int width = 0, height = 0;
     int glyphTop = 0; // first row of the glyph atlas
     static TextureLayout For(const SpriteAtlas& sprites, const GlyphAtlas& glyphs);
+    // False with a message when the atlases cannot make the texture (no sprite pixels, no glyphs).
+    static bool CanMake(const SpriteAtlas& sprites, const GlyphAtlas& glyphs, std::string* error);
 };
 
 // Colour as 8-bit channels, rounded.

@@ -45,14 +45,7 @@ SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const SpriteAtlas& sprites, c
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(Window& window, const SpriteAtlas& sprites,
                                                            const GlyphAtlas& glyphs, std::string* error) {
-    if (!sprites.HasPixels()) {
-        if (error) *error = "the sprite atlas was built without pixels";
-        return nullptr;
-    }
-    if (glyphs.faces().empty()) {
-        if (error) *error = "the glyph atlas is empty";
-        return nullptr;
-    }
+    if (!TextureLayout::CanMake(sprites, glyphs, error)) return nullptr;
     SDL_Renderer* r = window.sdlRenderer();
     if (!r) {
         if (error) *error = "the window has no SDL renderer (it is drawn by the CPU renderer)";

@@ -12,14 +12,7 @@ namespace nf {
 std::unique_ptr<SoftRenderBackend> SoftRenderBackend::Create(Window& window, const SpriteAtlas& sprites,
                                                              const GlyphAtlas& glyphs, std::string* error,
                                                              int threads) {
-    if (!sprites.HasPixels()) {
-        if (error) *error = "the sprite atlas was built without pixels";
-        return nullptr;
-    }
-    if (glyphs.faces().empty()) {
-        if (error) *error = "the glyph atlas is empty";
-        return nullptr;
-    }
+    if (!TextureLayout::CanMake(sprites, glyphs, error)) return nullptr;
     const TextureLayout layout = TextureLayout::For(sprites, glyphs);
     std::unique_ptr<SoftRenderBackend> b(new SoftRenderBackend(window, sprites, glyphs, layout, threads));
     SoftRaster& r = b->raster_;
