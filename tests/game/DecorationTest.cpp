@@ -21,7 +21,7 @@ using namespace nf;
 
 namespace {
 
-constexpr float kDt = Time::kFixedStep;
+constexpr float kFrameTime = Time::kFixedStep;
 
 float Smooth(float k) { return k * k * (3 - 2 * k); }
 
@@ -83,7 +83,7 @@ TEST_F(DecorationTest, TheTripEasesToTheMarkerIsMidwayAtHalfTimeAndComesBackForE
 
 TEST_F(DecorationTest, ATripEndsOnTheFirstFrameAfterItsTimeNotAtIt) {
     // Four frames exactly: at the fourth the trip is complete but not yet over.
-    Build(4 * kDt);
+    Build(4 * kFrameTime);
     rt.Frame();
     rt.RunFrames(4);
     EXPECT_NEAR(X(), 4, 1e-5f);

@@ -31,7 +31,7 @@ constexpr const char* kCounter = "/Canvas/LevelPanel/MoneyLevel/Counts/Amount";
 constexpr const char* kDigits = "/Canvas/LevelPanel/MoneyLevel/Counts/Digits";
 constexpr const char* kCounterCoin = "/Canvas/LevelPanel/MoneyLevel/Coin";
 
-void WriteProgress(const fs::path& file, int world, int stage) {
+void WriteProgressSave(const fs::path& file, int world, int stage) {
     std::vector<uint8_t> bytes = nrbf::Encode(PlayerData{stage, world});
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
@@ -43,7 +43,7 @@ struct MoneyDisplayTest : ::testing::Test {
     ScriptedInput script;
 
     void Launch(int stage = 1) {
-        WriteProgress(data / "save_02.dat", 1, stage);
+        WriteProgressSave(data / "save_02.dat", 1, stage);
         SessionConfig c;
         c.seed = 4;
         c.dataDir = data.path();

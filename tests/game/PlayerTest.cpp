@@ -17,7 +17,7 @@ using test::PlayerScene;
 
 namespace {
 
-constexpr float kDt = Time::kFixedStep;
+constexpr float kOneFrame = Time::kFixedStep;
 
 // Counts raises of a game event while it lives.
 struct Counter {
@@ -161,7 +161,7 @@ TEST(PlayerInput, SmoothDampApproachesAFixedTargetCriticallyDamped) {
     const float smooth = 0.2f;
     float left[3] = {};
     for (int i = 1; i <= 36; ++i) {
-        x = SmoothDampStep(x, 1, v, smooth, kDt);
+        x = SmoothDampStep(x, 1, v, smooth, kOneFrame);
         EXPECT_LE(x, 1) << "step " << i;
         if (i % 12 == 0) left[i / 12 - 1] = 1 - x;
     }
@@ -239,7 +239,7 @@ TEST(PlayerGauge, AShortHoldLaunchesNothingAndTheGaugeDrainsAtTheRateItFilled) {
     EXPECT_EQ(s.player->chargedWeaponsFired, 0);
     EXPECT_FALSE(s.releaseUI->activeSelf());
     // The lift frame already drained one frame.
-    EXPECT_NEAR(s.player->gaugePercentage(), (1.5f - kDt) / 2, 1e-4);
+    EXPECT_NEAR(s.player->gaugePercentage(), (1.5f - kOneFrame) / 2, 1e-4);
     EXPECT_NEAR(s.player->gaugeFill(), s.player->gaugePercentage(), 1e-6);
     s.Frames(80);
     EXPECT_GT(s.player->gaugePercentage(), 0);

@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kWave = "/Canvas/LevelPanel/Wave";
 constexpr const char* kBanner = "/Canvas/BossIntro";
 
-void WriteProgress(const fs::path& file, int world, int stage) {
+void WriteSavedProgress(const fs::path& file, int world, int stage) {
     std::vector<uint8_t> bytes = nrbf::Encode(PlayerData{stage, world});
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
@@ -41,7 +41,7 @@ struct ProgressDisplayTest : ::testing::Test {
     std::unique_ptr<GameSession> session;
 
     void Launch(int world = 1, int stage = 1, const fs::path& assets = {}) {
-        WriteProgress(data / "save_02.dat", world, stage);
+        WriteSavedProgress(data / "save_02.dat", world, stage);
         SessionConfig c;
         c.seed = 4;
         c.dataDir = data.path();
