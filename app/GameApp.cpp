@@ -118,7 +118,6 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     }
     glyphs.ReleasePixels(); // the texture has them
     DeviceSystem& devices = DeviceSystem::Get();
-    devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
     devices.input.SetScreenMapper([&window](Vec2 p) { return window.WindowToScreen(p.x, p.y); });
     // The capture mode's hand pictures become the window's mouse cursor.
     SystemCursor::SetBackend([&window, &graphics](const SystemCursor::Request& r) {
@@ -157,10 +156,12 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     // Pausing (Esc, P, focus lost) and muting (M) are the game's own: the
     // keys reach it through the input like any other.
     while (running) {
-        // The sound device opens once the first frame is up (probing for one
-        // can take a tenth of a second); the silent device the session
-        // started on hands it the clips, sources, volumes and music.
+        // The sound device and the game controllers open once the first frame
+        // is up (probing for them can take a tenth of a second); the silent
+        // device the session started on hands it the clips, sources, volumes
+        // and music, and pads already plugged in are announced as they open.
         if (framesDrawn > 0 && !soundOpened) {
+            devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
             AudioOptions ao;
             ao.log = [](const std::string& line) { Log::Notice(line); };
             std::unique_ptr<Audio> audio = OpenAudio(ao);
