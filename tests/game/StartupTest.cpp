@@ -220,19 +220,29 @@ INSTANTIATE_TEST_SUITE_P(Binary, Startup, testing::ValuesIn(kRows), [](const aut
 TEST(Startup, OneGamePerDataFolder) {
     nf::test::TempDir data;
     FirstLaunch(data.path());
-    pid_t first = ::fork();
+    const std::string dir = data.path().string();
+    auto launchFirst = [&dir] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl(NF_BINARY, NF_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.c_str(), nullptr);
+            ::_exit(127);
+        }
+        return pid;
+    };
+    pid_t first = launchFirst();
     ASSERT_GE(first, 0);
-    if (first == 0) {
-        const std::string dir = data.path().string();
-        ::execl(NF_BINARY, NF_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.c_str(), nullptr);
-        ::_exit(127);
-    }
-    // The first one holds the lock once its saves are loaded.
+    // The first one holds the lock once its saves are loaded. On a busy
+    // machine a probe can take the lock before it does, and the first is
+    // then the one refused: it is launched again.
     Outcome second;
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         second = Shell(Headless(data.path(), 1));
         if (second.status != 0) break;
+        if (::waitpid(first, nullptr, WNOHANG) == first) {
+            first = launchFirst();
+            ASSERT_GE(first, 0);
+        }
     }
     const Outcome show = Shell(Binary() + " save show " + Quoted(data / "save_02.dat"));
     ::kill(first, SIGKILL);
