@@ -340,6 +340,7 @@ void RealFrame(benchmark::State& state, int cpuThreads) {
     state.counters["median_ms"] = Median(frameMs);
     state.counters["worst_ms"] = frameMs.back();
     state.counters["update_median_ms"] = Median(updateMs);
+    state.counters["update_worst_ms"] = *std::max_element(updateMs.begin(), updateMs.end());
     state.counters["floor_median_ms"] = Median(floorMs);
     state.counters["floor_worst_ms"] = floorMs.back();
     const RenderStats& s = play.backend->stats();
