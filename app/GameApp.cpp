@@ -149,7 +149,7 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
     // shows the scene started and no frame is drawn only to be drawn again.
     double accumulator = step.count();
     bool running = true;
-    bool soundOpened = false;
+    bool devicesOpened = false;
     long framesRun = 0;
     long framesDrawn = 0;
     bool pending = false; // a frame is drawn and waits to be shown
@@ -160,14 +160,14 @@ int RunWindow(const Options& o, GameSession& session, AutoPlayer& player, Window
         // is up (probing for them can take a tenth of a second); the silent
         // device the session started on hands it the clips, sources, volumes
         // and music, and pads already plugged in are announced as they open.
-        if (framesDrawn > 0 && !soundOpened) {
+        if (framesDrawn > 0 && !devicesOpened) {
             devices.haptics = std::make_unique<ControllerHaptics>([](const std::string& l) { Log::Write(l); });
             AudioOptions ao;
             ao.log = [](const std::string& line) { Log::Notice(line); };
             std::unique_ptr<Audio> audio = OpenAudio(ao);
             audio->TakeOver(*devices.audio);
             devices.audio = std::move(audio);
-            soundOpened = true;
+            devicesOpened = true;
             last = Clock::now(); // the wait is not game time to catch up on
         }
         SDL_Event e;
