@@ -117,7 +117,8 @@ void SoftRaster::SetTextureSize(int width, int height) {
     // One transparent column and row past the edges: a bilinear read of the
     // last texel's neighbour finds transparency (with zero weight).
     texStride_ = texW_ + 1;
-    texture_.assign(static_cast<std::size_t>(texStride_) * (texH_ + 1), 0);
+    // Sixteen words more: a run's vector loads may reach past the last row.
+    texture_.assign(static_cast<std::size_t>(texStride_) * (texH_ + 1) + 16, 0);
 }
 
 void SoftRaster::UpdateTexture(int x, int y, int width, int height, const std::uint8_t* rgba, int pitchBytes) {

@@ -64,8 +64,72 @@ bool Fits(i64 x) { return x > -(i64(1) << 30) && x < (i64(1) << 30); }
     return Mix16(target, s, alpha);
 }
 
+[[gnu::target("avx2")]] inline __m256i LoadTexels(const int* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Eight texels at `p + at` for lane offsets `at` in 0..7, or in 0..15 (`Wide`).
+template <bool Wide>
+[[gnu::target("avx2")]] inline __m256i PickTexels(const int* p, __m256i at) {
+    const __m256i near = _mm256_permutevar8x32_epi32(LoadTexels(p), at);
+    if (!Wide) return near;
+    const __m256i far = _mm256_permutevar8x32_epi32(LoadTexels(p + 8), at);
+    return _mm256_blendv_epi8(near, far, _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+}
+
+// Along a row of an upright quad, v is fixed; drawn at its texture's size or
+// larger, eight pixels read at most nine neighbouring texels of each of two
+// rows, and down to half its size at most seventeen (`Wide`): plain loads
+// and permutes in place of the four gathers (nearly all of a frame's pixels
+// come this way). The texture is padded past its last row for the loads' far
+// end.
+template <bool Wide>
+[[gnu::target("avx2")]] void SampleRowOverAvx2(u32* dst, int n, i64 u, i64 du, i64 v, const Texture& t, Tint tint) {
+    const i64 vc = std::clamp<i64>(v, 0, t.maxV);
+    const int* row0 = reinterpret_cast<const int*>(t.texels) + static_cast<std::size_t>(vc >> 16) * t.stride;
+    const int* row1 = row0 + t.stride;
+    const __m256i fy = _mm256_set1_epi16(static_cast<short>((vc >> 8) & 255));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
+    const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
+    const __m256i maxU = _mm256_set1_epi32(static_cast<int>(t.maxU));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i tints = _mm256_set1_epi64x(static_cast<long long>((i64(tint.a) << 48) | (i64(tint.r) << 32) |
+                                                                    (i64(tint.g) << 16) | i64(tint.b)));
+    for (int k = 0; k < n; k += 8) {
+        const bool whole = n - k >= 8;
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
+        const __m256i uc = _mm256_min_epi32(_mm256_max_epi32(uu, zero), maxU);
+        uu = _mm256_add_epi32(uu, du8);
+        // Lane 0 is the leftmost texel; the others are at most 7 (or 15) to its right.
+        const int base = _mm256_cvtsi256_si32(uc) >> 16;
+        const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(uc, 16), _mm256_set1_epi32(base));
+        const __m256i a = PickTexels<Wide>(row0 + base, at), b = PickTexels<Wide>(row0 + base + 1, at);
+        const __m256i c = PickTexels<Wide>(row1 + base, at), d = PickTexels<Wide>(row1 + base + 1, at);
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)), opaque)) continue;
+        __m256i fxLo, fxHi;
+        Spread(_mm256_and_si256(_mm256_srli_epi32(uc, 8), m255), fxLo, fxHi);
+        const __m256i target = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + k))
+                                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + k), mask);
+        const __m256i lo = FilterOver(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                      _mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fxLo, fy, tints,
+                                      _mm256_unpacklo_epi8(target, zero));
+        const __m256i hi = FilterOver(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                      _mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fxHi, fy, tints,
+                                      _mm256_unpackhi_epi8(target, zero));
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+        if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), out);
+        else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + k), mask, out);
+    }
+}
+
 [[gnu::target("avx2")]] void SampleOverAvx2(u32* dst, int n, i64 u, i64 du, i64 v, i64 dv, const Texture& t,
                                              Tint tint) {
+    if (dv == 0 && du >= 0 && du <= 2 * 65536 && Fits(u) && Fits(u + du * (n + 8)))
+        return du <= 65536 ? SampleRowOverAvx2<false>(dst, n, u, du, v, t, tint)
+                           : SampleRowOverAvx2<true>(dst, n, u, du, v, t, tint);
     if (Fits(u) && Fits(v) && Fits(u + du * n) && Fits(v + dv * n) && Fits(du * 8) && Fits(dv * 8)) {
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),

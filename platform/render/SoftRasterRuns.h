@@ -14,7 +14,7 @@
 namespace nf::softraster {
 
 struct Texture {
-    const std::uint32_t* texels = nullptr; // with a transparent column and row past the edges
+    const std::uint32_t* texels = nullptr; // with a transparent column and row past the edges, then 16 words
     int stride = 0;                        // words a row
     std::int64_t maxU = 0, maxV = 0;       // last texel centre, 16.16
 };

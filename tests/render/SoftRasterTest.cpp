@@ -184,7 +184,12 @@ TEST(SoftRaster, TheSamePictureWithOneThreadOrThreeAndWithOrWithoutVectors) {
         for (int k = 0; k < 12; ++k) {
             q.Box(3.3f + k * 7, 2.0f + k * 9.7f, 20.1f + k * 7, 30.0f + k * 9.7f, 0, 0, 4, 8, {255, 200, 100, 220});
             q.Turned(45, 10 + k * 10, 8, 11.0f * k, 4, 0, 8, 8, {200, 255, 255, 160});
+            // Shrunk to between one and two texels a pixel, then to more.
+            q.Box(1.0f + k * 6, 88.0f + k * 2.5f, 6.3f + k * 6, 94.0f + k * 2.5f, 0, 0, 8, 8, {255, 255, 255, 230});
+            q.Box(2.0f + k * 7, 108.0f, 4.7f + k * 7, 111.0f, 0, 0, 8, 8);
         }
+        // Stretched past the texture's edges (clamped there) along a whole row.
+        q.Box(0, 119, 90, 126, -3, 5, 11, 9, {255, 255, 255, 200});
         // A radial fan of a gauge.
         const int c = static_cast<int>(q.v.size());
         q.v.push_back({{60, 100}, {255, 255, 255, 255}, {T(5.5f), T(0.5f)}});
@@ -208,6 +213,39 @@ TEST(SoftRaster, TheSamePictureWithOneThreadOrThreeAndWithOrWithoutVectors) {
     int differ = 0;
     for (std::size_t i = 0; i < plain.size(); ++i) differ += plain[i] != one[i];
     EXPECT_EQ(differ, 0) << "eight pixels at a time must paint what one at a time paints";
+}
+
+// The runs alone on a wide texture of varied texels: at every scale, from
+// stretched to shrunk past two texels a pixel, and past the edges, eight
+// pixels at a time paint what one at a time paints.
+TEST(SoftRaster, RunsPaintTheSameWithOrWithoutVectorsAtEveryScale) {
+    if (!softraster::VectorUnitAvailable()) GTEST_SKIP() << "no vector unit";
+    constexpr int w = 64, h = 4, stride = w + 1;
+    std::vector<std::uint32_t> texels(stride * (h + 1) + 16, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t k = static_cast<std::uint32_t>(x * 37 + y * 101);
+            texels[y * stride + x] = ((k * 53) % 256) << 24 | ((k * 7) % 256) << 16 | ((k * 13) % 256) << 8 | (k % 256);
+        }
+    const softraster::Texture t{texels.data(), stride, std::int64_t(w - 1) << 16, std::int64_t(h - 1) << 16};
+    const softraster::Tint tint = softraster::Tint::Of(0xE0FFC080u);
+    const double scales[] = {0.3, 0.5, 1.0, 1.3, 1.75, 1.99, 2.0, 2.6};
+    const double starts[] = {-2.7, 0.0, 5.4, 40.1, 60.5};
+    for (double du : scales)
+        for (double u0 : starts)
+            for (double v : {-1.0, 0.4, 2.6}) {
+                const int n = 37;
+                const auto fx = [](double x) { return static_cast<std::int64_t>(std::llround(x * 65536)); };
+                auto paint = [&](bool vectors) {
+                    std::vector<std::uint32_t> dst(n);
+                    for (int i = 0; i < n; ++i) dst[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x030507);
+                    softraster::UseVectorUnit(vectors);
+                    softraster::SampleOver(dst.data(), n, fx(u0), fx(du), fx(v), 0, t, tint);
+                    softraster::UseVectorUnit(true);
+                    return dst;
+                };
+                EXPECT_EQ(paint(true), paint(false)) << "scale " << du << " from " << u0 << " on row " << v;
+            }
 }
 
 TEST(SoftRaster, ThreadCountComesFromTheEnvironment) {
