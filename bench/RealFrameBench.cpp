@@ -132,7 +132,7 @@ struct Floor {
     std::vector<SDL_Vertex> sv, gv;
     std::vector<int> si, gi;
 
-    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& px) {
+    static SDL_Texture* Upload(SDL_Renderer* r, int w, int h, const PixelBytes& px) {
         SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

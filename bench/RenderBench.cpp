@@ -46,7 +46,7 @@ struct Context {
     std::string error;
 };
 
-SDL_Texture* FloorTexture(SDL_Renderer* r, int w, int h, const std::vector<std::uint8_t>& pixels, SDL_ScaleMode mode) {
+SDL_Texture* FloorTexture(SDL_Renderer* r, int w, int h, const PixelBytes& pixels, SDL_ScaleMode mode) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);

@@ -269,11 +269,14 @@ bool GlyphAtlas::Build(const std::string& fontPath, const std::vector<int>& pixe
     }
 
     // White everywhere, coverage in alpha, so tinting and filtering stay clean.
+    // In bands: the texture is 8 MB of fresh memory.
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
-        pixels_[i + 3] = 0;
-    }
+    InBands(height_, [&](int firstRow, int endRow) {
+        for (std::size_t i = static_cast<std::size_t>(firstRow) * width_ * 4; i < static_cast<std::size_t>(endRow) * width_ * 4; i += 4) {
+            pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+            pixels_[i + 3] = 0;
+        }
+    });
     // Cells do not overlap, so they are composed on several threads at once.
     std::atomic<std::size_t> nextCell{0};
     auto compose = [&] {

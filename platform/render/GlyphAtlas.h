@@ -11,6 +11,7 @@
 // bitmap, so the tint colours the letter and leaves the rim black.
 #pragma once
 
+#include "platform/render/Bands.h"
 #include "platform/render/RenderList.h"
 
 #include <array>
@@ -67,16 +68,16 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    const PixelBytes& Pixels() const { return pixels_; }
     // Lets the pixels go once they are uploaded (8 MiB at the default sizes);
     // the faces and glyph boxes stay for laying text out.
-    void ReleasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
+    void ReleasePixels() { PixelBytes().swap(pixels_); }
     // Glyph bitmaps rendered by the font library since this atlas was built.
     int glyphRenders() const { return glyphRenders_; }
 
 private:
     std::vector<GlyphFace> faces_;
-    std::vector<std::uint8_t> pixels_;
+    PixelBytes pixels_;
     int width_ = 0, height_ = 0;
     int glyphRenders_ = 0;
 };

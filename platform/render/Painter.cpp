@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace nf {
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), px_(static_cast<std::size_t>(width) * height * 4, 0.0f) {}
+Canvas::Canvas(int width, int height) : width_(width), height_(height) {
+    // Cleared in bands: the atlas's canvas is 16 MB of fresh memory.
+    px_.resize(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 4);
+    InBands(height, [&](int firstRow, int endRow) {
+        std::fill(px_.begin() + static_cast<std::ptrdiff_t>(firstRow) * width * 4,
+                  px_.begin() + static_cast<std::ptrdiff_t>(endRow) * width * 4, 0.0f);
+    });
+}
 
 Color Canvas::Pixel(int x, int y) const {
     const float* p = At(x, y);
@@ -16,30 +21,20 @@ Color Canvas::Pixel(int x, int y) const {
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
-namespace {
-// Runs rows(first, end) over bands of rows on several threads: each pass below
-// writes only the pixels of its own rows, so the bands run at once.
-template <class Rows>
-void InBands(int height, Rows&& rows) {
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-    const int band = (height + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (int first = band; first < height; first += band)
-        helpers.emplace_back([&rows, first, end = std::min(height, first + band)] { rows(first, end); });
-    rows(0, std::min(height, band));
-    for (std::thread& t : helpers) t.join();
-}
-} // namespace
 
-std::vector<std::uint8_t> Canvas::ToRgba8() const {
+PixelBytes Canvas::ToRgba8() const {
     const std::size_t n = static_cast<std::size_t>(width_) * height_;
-    std::vector<std::uint8_t> out(n * 4, 0);
-    std::vector<std::uint8_t> painted(n, 0);
+    // Every byte is written by the bands (fresh memory is first touched there).
+    PixelBytes out(n * 4), painted(n), next(n);
     auto toByte = [](float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); };
     InBands(height_, [&](int firstRow, int endRow) {
         for (std::size_t i = static_cast<std::size_t>(firstRow) * width_; i < static_cast<std::size_t>(endRow) * width_; ++i) {
             const float* p = &px_[i * 4];
-            if (p[3] <= 0.0f) continue;
+            if (p[3] <= 0.0f) {
+                out[i * 4 + 0] = out[i * 4 + 1] = out[i * 4 + 2] = out[i * 4 + 3] = 0;
+                painted[i] = 0;
+                continue;
+            }
             out[i * 4 + 0] = toByte(p[0] / p[3]);
             out[i * 4 + 1] = toByte(p[1] / p[3]);
             out[i * 4 + 2] = toByte(p[2] / p[3]);
@@ -50,8 +45,10 @@ std::vector<std::uint8_t> Canvas::ToRgba8() const {
     // Bleed colour two pixels outwards into the transparent surroundings. A
     // pass reads only pixels painted before it and writes only unpainted ones.
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::uint8_t> next = painted;
         InBands(height_, [&](int firstRow, int endRow) {
+            std::copy(painted.begin() + static_cast<std::ptrdiff_t>(firstRow) * width_,
+                      painted.begin() + static_cast<std::ptrdiff_t>(endRow) * width_,
+                      next.begin() + static_cast<std::ptrdiff_t>(firstRow) * width_);
             for (int y = firstRow; y < endRow; ++y) {
                 for (int x = 0; x < width_; ++x) {
                     std::size_t i = static_cast<std::size_t>(y) * width_ + x;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/math/Math.h"
+#include "platform/render/Bands.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,11 +36,11 @@ public:
     // Straight-alpha RGBA bytes. Fully transparent pixels take the colour of
     // their nearest painted neighbours so that filtering at sprite edges does
     // not pull in a dark fringe.
-    std::vector<std::uint8_t> ToRgba8() const;
+    PixelBytes ToRgba8() const;
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<float> px_;
+    std::vector<float, UninitializedAllocator<float>> px_;
 };
 
 // What a shape is filled with: a flat colour or a linear or radial gradient.

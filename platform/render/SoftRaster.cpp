@@ -118,18 +118,28 @@ void SoftRaster::SetTextureSize(int width, int height) {
     // last texel's neighbour finds transparency (with zero weight).
     texStride_ = texW_ + 1;
     // Sixteen words more: a run's vector loads may reach past the last row.
-    texture_.assign(static_cast<std::size_t>(texStride_) * (texH_ + 1) + 16, 0);
+    // Cleared in bands: the game's texture is 16 MB of fresh memory.
+    const std::size_t rowWords = static_cast<std::size_t>(texStride_);
+    texture_.clear();
+    texture_.resize(rowWords * (texH_ + 1) + 16);
+    InBands(texH_ + 1, [&](int firstRow, int endRow) {
+        std::fill(texture_.begin() + static_cast<std::ptrdiff_t>(firstRow * rowWords),
+                  texture_.begin() + static_cast<std::ptrdiff_t>(endRow * rowWords), 0u);
+    });
+    std::fill(texture_.end() - 16, texture_.end(), 0u);
 }
 
 void SoftRaster::UpdateTexture(int x, int y, int width, int height, const std::uint8_t* rgba, int pitchBytes) {
     Wait();
     const Rect r = Intersect({x, y, width, height}, {0, 0, texW_, texH_});
-    for (int row = r.y; row < r.y + r.h; ++row) {
-        const std::uint8_t* from = rgba + static_cast<std::size_t>(row - y) * pitchBytes + (r.x - x) * 4;
-        u32* to = &texture_[static_cast<std::size_t>(row) * texStride_ + r.x];
-        for (int i = 0; i < r.w; ++i, from += 4)
-            to[i] = (u32(from[3]) << 24) | (u32(from[0]) << 16) | (u32(from[1]) << 8) | u32(from[2]);
-    }
+    InBands(r.h, [&](int firstRow, int endRow) {
+        for (int row = r.y + firstRow; row < r.y + endRow; ++row) {
+            const std::uint8_t* from = rgba + static_cast<std::size_t>(row - y) * pitchBytes + (r.x - x) * 4;
+            u32* to = &texture_[static_cast<std::size_t>(row) * texStride_ + r.x];
+            for (int i = 0; i < r.w; ++i, from += 4)
+                to[i] = (u32(from[3]) << 24) | (u32(from[0]) << 16) | (u32(from[1]) << 8) | u32(from[2]);
+        }
+    });
 }
 
 void SoftRaster::Begin(int width, int height) {

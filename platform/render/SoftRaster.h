@@ -36,6 +36,8 @@
 // is the layout of a 24-bit X11 window surface, so presenting is a copy.
 #pragma once
 
+#include "platform/render/Bands.h"
+
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -108,7 +110,7 @@ private:
     softraster::Texture Sampler() const;
 
     int texW_ = 0, texH_ = 0, texStride_ = 1;
-    std::vector<std::uint32_t> texture_;
+    std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> texture_; // filled in bands
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> target_;
     std::vector<Prim> prims_;

@@ -68,7 +68,7 @@ public:
     int height() const { return height_; }
     bool HasPixels() const { return !pixels_.empty(); }
     // Straight-alpha RGBA bytes, width() * height() * 4, rows top to bottom.
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    const PixelBytes& Pixels() const { return pixels_; }
     // Straight colour of an atlas pixel of a sprite (x, y from its top-left).
     Color SpritePixel(SpriteId id, int x, int y) const;
 
@@ -82,7 +82,7 @@ private:
     std::vector<Entry> pending_;
     std::vector<SpriteInfo> sprites_;
     std::unordered_map<std::string, SpriteId> byName_;
-    std::vector<std::uint8_t> pixels_;
+    PixelBytes pixels_;
     int width_ = 0, height_ = 0;
 };
 

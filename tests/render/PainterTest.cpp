@@ -66,7 +66,7 @@ TEST(Painter, RegionsAreClippedAndExportBleedsColourIntoTransparency) {
     EXPECT_FLOAT_EQ(canvas.Pixel(9, 5).a, 0.0f);      // left of the region: untouched
     EXPECT_EQ(canvas.Pixel(10, 5), kRed);
 
-    std::vector<std::uint8_t> rgba = canvas.ToRgba8();
+    const PixelBytes rgba = canvas.ToRgba8();
     auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 20 + x) * 4]; };
     EXPECT_EQ(at(12, 5)[0], 255);
     EXPECT_EQ(at(12, 5)[3], 255);
