@@ -51,6 +51,17 @@ private:
 } // namespace
 
 namespace {
+// sin(2 pi p) for p in [0, 1): folded to a quarter turn and summed as an odd
+// polynomial, within 3e-7 of the library's sine (far below what a 16-bit
+// output can carry) at a fraction of its cost; the clips are made at start-up.
+float SinTurns(float p) {
+    float x = p - std::nearbyint(p); // [-0.5, 0.5]
+    if (x > 0.25f) x = 0.5f - x;
+    else if (x < -0.25f) x = -0.5f - x;
+    const float a = kTwoPi * x, a2 = a * a;
+    return a * (1.0f + a2 * (-1.0f / 6 + a2 * (1.0f / 120 + a2 * (-1.0f / 5040 + a2 * (1.0f / 362880 + a2 * (-1.0f / 39916800))))));
+}
+
 // Smooths the jump of a saw or square wave over one sample, which keeps their
 // harmonics from folding back as harsh aliasing.
 float PolyBlep(float t, float dt) {
@@ -74,17 +85,20 @@ void Synth::Tone(float start, float duration, float f0, float f1, float amp, Wav
     double f = f0;
     double phase = 0.0;
     EnvelopeRun envelope(env, duration, rate_);
+    const float perSample = 1.0f / static_cast<float>(rate_);
     for (std::size_t i = from; i < to; ++i, f *= glide) {
-        float t = static_cast<float>(i - from) / rate_;
         float hz = static_cast<float>(f);
-        if (vibratoHz > 0) hz *= std::exp2(vibratoSemitones / 12.0f * std::sin(kTwoPi * vibratoHz * t));
-        const float dt = hz / rate_;
+        if (vibratoHz > 0) {
+            const float turns = vibratoHz * static_cast<float>(i - from) * perSample;
+            hz *= std::exp2(vibratoSemitones / 12.0f * SinTurns(turns - std::floor(turns)));
+        }
+        const float dt = hz * perSample;
         phase += dt;
         phase -= std::floor(phase);
         const float p = static_cast<float>(phase);
         float v = 0;
         switch (wave) {
-        case Wave::Sine: v = std::sin(kTwoPi * p); break;
+        case Wave::Sine: v = SinTurns(p); break;
         case Wave::Triangle: v = 1.0f - 4.0f * std::fabs(p - 0.5f); break;
         case Wave::Square: {
             float q = p + 0.5f;
