@@ -2,18 +2,60 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
+// One piece of a deflate stream cut into pieces made side by side: a raw
+// stream of its own (no header), ended on a byte boundary by a sync flush, or
+// finished when it is the last; the pieces one after another decode as one.
+bool DeflatePiece(const unsigned char* data, std::size_t length, bool last, std::vector<unsigned char>& out) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&z, static_cast<uLong>(length)) + 16);
+    z.next_in = const_cast<unsigned char*>(data);
+    z.avail_in = static_cast<uInt>(length);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return ok;
+}
+
 // stb's own deflate takes a tenth of a second on a window-sized screenshot;
-// zlib at its fastest level takes a few milliseconds for a file a little larger.
+// zlib at its fastest level takes a few milliseconds for a file a little
+// larger, and the pieces of it made on four threads a quarter of that (the
+// screenshot of a launch's first frame is on the path to that frame).
 unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
-    uLongf size = compressBound(static_cast<uLong>(length));
+    const std::size_t total = static_cast<std::size_t>(std::max(0, length));
+    constexpr std::size_t kMinPiece = 256 * 1024;
+    const std::size_t pieces = std::clamp<std::size_t>(total / kMinPiece, 1, 4);
+    std::vector<std::vector<unsigned char>> parts(pieces);
+    std::vector<char> ok(pieces, 0);
+    auto make = [&](std::size_t k) {
+        const std::size_t from = total * k / pieces, to = total * (k + 1) / pieces;
+        ok[k] = DeflatePiece(data + from, to - from, k + 1 == pieces, parts[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < pieces; ++k) helpers.emplace_back(make, k);
+    make(0);
+    for (std::thread& t : helpers) t.join();
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return nullptr;
+
+    std::size_t size = 2 + 4;
+    for (const auto& p : parts) size += p.size();
     auto* out = static_cast<unsigned char*>(std::malloc(size));
-    if (!out || compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
+    if (!out) return nullptr;
+    unsigned char* at = out;
+    *at++ = 0x78; // deflate, 32 KiB window
+    *at++ = 0x01; // fastest; the header's check bits
+    for (const auto& p : parts) at = std::copy(p.begin(), p.end(), at);
+    const uLong sum = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(total));
+    for (int shift = 24; shift >= 0; shift -= 8) *at++ = static_cast<unsigned char>(sum >> shift);
     *outLength = static_cast<int>(size);
     return out;
 }
