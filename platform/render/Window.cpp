@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace nf {
 
@@ -20,6 +23,26 @@ bool HasRenderNode() {
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
         if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
     return false;
+}
+
+// SDL talks to the session's message bus (for the screen saver and input
+// methods). With no bus named in the environment or in the runtime folder,
+// the bus library forks to run dbus-launch and ask it for one: where that
+// program is not installed this cannot find a bus, and the fork and its
+// failure cost the launch 10-15 ms. Only then is the bus named as disabled.
+void SkipHopelessBusLaunch() {
+    namespace fs = std::filesystem;
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && fs::exists(fs::path(runtime) / "bus", ec)) return;
+    const char* path = std::getenv("PATH");
+    for (std::string_view dirs = path ? path : "/usr/bin:/bin"; !dirs.empty();) {
+        const std::size_t colon = dirs.find(':');
+        const fs::path dir(std::string(dirs.substr(0, colon)));
+        if (!dir.empty() && access((dir / "dbus-launch").c_str(), X_OK) == 0) return;
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
 // Whether the X server offers direct rendering (DRI3 or DRI2). SDL has
@@ -71,6 +94,7 @@ std::vector<std::string> Window::RendererDrivers() {
 
 WindowOpenResult Window::Open(const WindowConfig& config) {
     WindowOpenResult result;
+    SkipHopelessBusLaunch();
     // An X server refuses connections for a moment while it resets after its
     // last client left (Xvfb does, between one window and the next).
     for (int tries = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++tries) {

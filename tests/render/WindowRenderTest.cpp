@@ -12,7 +12,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace nf {
 namespace {
@@ -370,6 +375,54 @@ TEST(WindowOpen, UnknownRendererNamesTheOnesAvailable) {
     EXPECT_FALSE(r.window);
     EXPECT_NE(r.error.find("no-such-renderer"), std::string::npos);
     EXPECT_NE(r.error.find("software"), std::string::npos) << r.error;
+}
+
+// SDL's message-bus library forks to run dbus-launch when no bus is named:
+// the window names the bus as disabled only where that cannot find one.
+TEST(WindowOpen, TheBusIsDisabledOnlyWhereNoneCanBeFound) {
+    namespace fs = std::filesystem;
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"PATH", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    const fs::path root = fs::temp_directory_path() / ("nf-bus-test-" + std::to_string(getpid()));
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "runtime");
+    auto busAfterOpen = [&](bool launcher, bool runtimeBus, const char* named) {
+        fs::remove(root / "bin" / "dbus-launch");
+        fs::remove(root / "runtime" / "bus");
+        if (launcher) {
+            std::ofstream(root / "bin" / "dbus-launch") << "#!/bin/sh\nexit 1\n";
+            fs::permissions(root / "bin" / "dbus-launch", fs::perms::owner_all);
+        }
+        if (runtimeBus) std::ofstream(root / "runtime" / "bus") << "";
+        setenv("PATH", (root / "bin").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        if (named) setenv("DBUS_SESSION_BUS_ADDRESS", named, 1);
+        else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowConfig config;
+        config.hidden = true;
+        config.rendererDriver = "no-such-renderer"; // stops right after the video starts
+        Window::Open(config);
+        unsetenv("SDL_VIDEODRIVER");
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        return std::string(bus ? bus : "(none)");
+    };
+    EXPECT_EQ(busAfterOpen(false, false, nullptr), "disabled:");
+    EXPECT_EQ(busAfterOpen(true, false, nullptr), "(none)") << "dbus-launch may find a bus";
+    EXPECT_EQ(busAfterOpen(false, true, nullptr), "(none)") << "the session's bus in the runtime folder";
+    EXPECT_EQ(busAfterOpen(false, false, "unix:path=/run/user/1/bus"), "unix:path=/run/user/1/bus");
+    for (const Saved& s : saved) {
+        if (s.value) setenv(s.name.c_str(), s.value->c_str(), 1);
+        else unsetenv(s.name.c_str());
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
