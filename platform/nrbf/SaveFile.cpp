@@ -61,6 +61,14 @@ bool Replace(const std::string& path, const std::vector<uint8_t>& bytes, const S
     return fileio::ReplaceFile(path, bytes, options.flushToDisk, error, options.beforeReplace);
 }
 
+// Whether the file holds these very bytes already: writing them again would
+// change nothing on disk but cost a flush (a launch on a fresh folder saves
+// some records two and three times over before its first frame).
+bool AlreadyHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> current;
+    return fileio::ReadRegularFile(path, current, bytes.size()).status == fileio::ReadStatus::Read && current == bytes;
+}
+
 std::string Joined(const std::vector<std::string>& names) {
     std::string s;
     for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
@@ -169,7 +177,7 @@ bool SaveRecord(const std::string& path, const std::function<std::vector<uint8_t
         }
         std::vector<uint8_t> bytes = encode();
         std::string error = Writable(bytes, readsBack);
-        if (error.empty() && Replace(path, bytes, options, error)) return true;
+        if (error.empty() && (AlreadyHolds(path, bytes) || Replace(path, bytes, options, error))) return true;
         Log(options, "Save file " + path + " not saved: " + error);
     } catch (const std::exception& e) {
         Log(options, "Save file " + path + " not saved: " + e.what());

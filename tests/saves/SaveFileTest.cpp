@@ -70,6 +70,30 @@ TEST(SaveFile, FirstLoadCreatesTheFileWithFreshValuesThenSavesReplaceIt) {
     EXPECT_TRUE(log.lines.empty()) << log.All();
 }
 
+// Saving what the file already holds writes nothing (no temporary file, no
+// replace); a change, or a file damaged since, is written again.
+TEST(SaveFile, ASaveThatChangesNothingIsNotWrittenAgain) {
+    TempDir dir;
+    std::string path = dir / "save_02.dat";
+    PlayerData p;
+    nrbf::LoadOrCreate<PlayerData>(path, p, FirstLaunch);
+    int replaced = 0;
+    nrbf::SaveFileOptions options;
+    options.beforeReplace = [&] { ++replaced; };
+    EXPECT_TRUE(nrbf::Save(path, p, options));
+    EXPECT_EQ(replaced, 0) << "the file holds these bytes already";
+    p = PlayerData{7, 1};
+    EXPECT_TRUE(nrbf::Save(path, p, options));
+    EXPECT_TRUE(nrbf::Save(path, p, options));
+    EXPECT_EQ(replaced, 1);
+    std::vector<uint8_t> longer = nrbf::Encode(p);
+    longer.push_back(0);
+    WriteFile(path, longer);
+    EXPECT_TRUE(nrbf::Save(path, p, options));
+    EXPECT_EQ(replaced, 2) << "a file with more bytes than the record is not the record";
+    EXPECT_EQ(ReadFile(path), nrbf::Encode(p));
+}
+
 TEST(SaveFile, AShorterRecordLeavesNoTailOfTheLongerOne) {
     TempDir dir;
     std::string path = dir / "upgrades_Ship_data.dat";
