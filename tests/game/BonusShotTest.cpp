@@ -85,7 +85,7 @@ Picture Screenshot(std::uint64_t seed, int frames, const fs::path& assets, const
     std::string cmd = "env NUMBERFALL_ASSETS='" + assets.string() + "' '" + NF_BINARY + "' --windowed --autoplay --seed " +
                       std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir '" +
                       data.path().string() + "' --screenshot '" + png + "' 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     Picture p;

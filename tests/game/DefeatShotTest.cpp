@@ -26,7 +26,7 @@ TEST(DefeatShot, ALostRunShowsTryAgainAndItsCause) {
     // between frames 620 and 640, and the banner stays two seconds.
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --play --frames 720 --data-dir '" +
                       data.path().string() + "' --screenshot '" + png + "' 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no xvfb-run";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;

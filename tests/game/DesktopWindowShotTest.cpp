@@ -128,8 +128,9 @@ DesktopShot RunGameWithXInput(const nf::test::TempDir& data, const std::string& 
     const std::string game = std::string("'") + NF_BINARY + "' --data-dir '" + data.path().string() + "' --frames " +
                              std::to_string(frames) + " --screenshot '" + png + "' " + args;
     const std::string injector = "NF_X_INPUT='" + input + "' '" + SelfPath() + "' --gtest_filter=InjectXInput.Run >/dev/null";
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \"" + injector + " & " + game +
-                            " >/dev/null 2>&1; wait\"";
+    // The game's exit status is the command's (the injector is waited for).
+    const std::string cmd = nf::test::OwnXServer() + "sh -c \"" + injector + " & " + game +
+                            " >/dev/null 2>&1; status=\\$?; wait; exit \\$status\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::string error;
     EXPECT_TRUE(nf::ReadPng(png, shot.rgba, shot.w, shot.h, &error)) << error;

@@ -34,7 +34,7 @@ Shot TakeShot(const fs::path& assets, const std::string& args) {
     const std::string png = (data / "shot.png").string();
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --data-dir '" + data.path().string() +
                       "' --screenshot '" + png + "' " + args + " 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     setenv("NUMBERFALL_ASSETS", assets.c_str(), 1);
     const int status = std::system(cmd.c_str());
     unsetenv("NUMBERFALL_ASSETS");

@@ -136,7 +136,7 @@ Picture Shot(const fs::path& assets, const std::string& args, const fs::path& da
     const std::string png = keep && *keep ? (fs::path(keep) / name).string() : (data / name).string();
     std::string cmd = "env NUMBERFALL_ASSETS='" + assets.string() + "' '" + NF_BINARY + "' --windowed " + args +
                       " --data-dir '" + data.string() + "' --screenshot '" + png + "' 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     Picture p;

@@ -145,7 +145,7 @@ TEST(Palette, TheStageFiveBossOverItsShipInTheWindow) {
     const std::string png = keep && *keep ? (fs::path(keep) / "boss-stage5.png").string() : (shotData / "boss.png").string();
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --autoplay --seed 3 --frames " + std::to_string(frame) +
                       " --data-dir '" + shotData.path().string() + "' --screenshot '" + png + "' 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     std::vector<std::uint8_t> rgba;

@@ -140,7 +140,7 @@ TEST(Replay, ARunWithFingersKeysAndPanelPressesReplaysToTheSameStateHeadlessAndI
     EXPECT_EQ(HashIn(headless.output), recorded) << headless.output;
     EXPECT_NE(headless.output.find("stages played, last "), std::string::npos) << headless.output;
 
-    Outcome window = Shell("xvfb-run -a -s '-screen 0 1280x1024x24' " + Binary() + " --replay " + Quote(dir / "run.replay") +
+    Outcome window = Shell(nf::test::OwnXServer() + Binary() + " --replay " + Quote(dir / "run.replay") +
                            " --data-dir " + Quote(dir / "windowed"));
     ASSERT_EQ(window.status, 0) << window.output;
     EXPECT_EQ(HashIn(window.output), recorded) << window.output;

@@ -50,7 +50,7 @@ TEST(ShopWindowShot, TheMenusShopShowsTheShipThePricesWhatIsAffordableAndWhatIsL
     const std::string png = (data / "shop.png").string();
     std::string cmd = std::string("'") + NF_BINARY + "' --windowed --autoplay --frames 170 --data-dir '" +
                       data.path().string() + "' --screenshot '" + png + "' 2>&1";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) cmd = nf::test::OwnXServer() + cmd;
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     Shot s;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/nrbf/Nrbf.h"
 
@@ -37,6 +38,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The start of a command line that runs the rest on an X server of its own.
+// `xvfb-run -a` takes the first free display from 99 up, and two tests that
+// start at once can take the same one: the second server fails and its game
+// meets the first one's server, which refuses it. Each test process starts
+// its search at a display number of its own.
+inline std::string OwnXServer() {
+    return "xvfb-run -a -n " + std::to_string(200 + ::getpid() % 20000) + " -s '-screen 0 1280x1024x24' ";
+}
 
 // What a command line printed (stdout and stderr together) and how it ended:
 // its exit status, or 128 + the signal that killed it.

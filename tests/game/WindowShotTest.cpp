@@ -41,7 +41,7 @@ Shot TakeShot(const std::string& args, int stage = 0) {
     // A private X server: on a shared one another test's full-screen window
     // could cover ours, and covered pixels of a GL window read back undefined.
     if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
-        cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+        cmd = nf::test::OwnXServer() + cmd;
     } else {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
