@@ -64,6 +64,32 @@ bool Fits(i64 x) { return x > -(i64(1) << 30) && x < (i64(1) << 30); }
     return Mix16(target, s, alpha);
 }
 
+// Eight pixels from their texels (a b over c d) and weights, tinted and
+// blended over dst[0..7]; lanes past the run's end (`mask` off) are left alone.
+[[gnu::target("avx2")]] inline void FilterEightOver(u32* dst, bool whole, __m256i mask, __m256i a, __m256i b,
+                                                   __m256i c, __m256i d, __m256i fxLo, __m256i fxHi, __m256i fyLo,
+                                                   __m256i fyHi, __m256i tints) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i target = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))
+                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
+    const __m256i lo = FilterOver(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                  _mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fxLo, fyLo, tints,
+                                  _mm256_unpacklo_epi8(target, zero));
+    const __m256i hi = FilterOver(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                  _mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fxHi, fyHi, tints,
+                                  _mm256_unpackhi_epi8(target, zero));
+    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+    else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, out);
+}
+
+// The tint's multipliers in each pixel's four 16-bit channels, in memory
+// order: blue, green, red, alpha.
+[[gnu::target("avx2")]] inline __m256i TintLanes(Tint tint) {
+    return _mm256_set1_epi64x(static_cast<long long>((i64(tint.a) << 48) | (i64(tint.r) << 32) | (i64(tint.g) << 16) |
+                                                     i64(tint.b)));
+}
+
 [[gnu::target("avx2")]] inline __m256i LoadTexels(const int* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -96,8 +122,7 @@ template <bool Wide>
     const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
     const __m256i maxU = _mm256_set1_epi32(static_cast<int>(t.maxU));
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i tints = _mm256_set1_epi64x(static_cast<long long>((i64(tint.a) << 48) | (i64(tint.r) << 32) |
-                                                                    (i64(tint.g) << 16) | i64(tint.b)));
+    const __m256i tints = TintLanes(tint);
     for (int k = 0; k < n; k += 8) {
         const bool whole = n - k >= 8;
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
@@ -111,17 +136,7 @@ template <bool Wide>
         if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)), opaque)) continue;
         __m256i fxLo, fxHi;
         Spread(_mm256_and_si256(_mm256_srli_epi32(uc, 8), m255), fxLo, fxHi);
-        const __m256i target = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + k))
-                                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + k), mask);
-        const __m256i lo = FilterOver(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
-                                      _mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fxLo, fy, tints,
-                                      _mm256_unpacklo_epi8(target, zero));
-        const __m256i hi = FilterOver(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
-                                      _mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fxHi, fy, tints,
-                                      _mm256_unpackhi_epi8(target, zero));
-        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-        if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), out);
-        else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + k), mask, out);
+        FilterEightOver(dst + k, whole, mask, a, b, c, d, fxLo, fxHi, fy, fy, tints);
     }
 }
 
@@ -141,9 +156,7 @@ template <bool Wide>
         const __m256i maxU = _mm256_set1_epi32(static_cast<int>(t.maxU)), maxV = _mm256_set1_epi32(static_cast<int>(t.maxV));
         const __m256i stride = _mm256_set1_epi32(t.stride);
         const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        // Channels in memory order: blue, green, red, alpha.
-        const __m256i tints = _mm256_set1_epi64x(static_cast<long long>((i64(tint.a) << 48) | (i64(tint.r) << 32) |
-                                                                        (i64(tint.g) << 16) | i64(tint.b)));
+        const __m256i tints = TintLanes(tint);
         const int* row0 = reinterpret_cast<const int*>(t.texels);
         const int* row1 = row0 + t.stride;
         // The last few pixels of a run go through the same lanes, masked.
@@ -162,17 +175,7 @@ template <bool Wide>
             __m256i fxLo, fxHi, fyLo, fyHi;
             Spread(_mm256_and_si256(_mm256_srli_epi32(uc, 8), m255), fxLo, fxHi);
             Spread(_mm256_and_si256(_mm256_srli_epi32(vc, 8), m255), fyLo, fyHi);
-            const __m256i target = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + k))
-                                         : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + k), mask);
-            const __m256i lo = FilterOver(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
-                                          _mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fxLo, fyLo, tints,
-                                          _mm256_unpacklo_epi8(target, zero));
-            const __m256i hi = FilterOver(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
-                                          _mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fxHi, fyHi, tints,
-                                          _mm256_unpackhi_epi8(target, zero));
-            const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-            if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), out);
-            else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + k), mask, out);
+            FilterEightOver(dst + k, whole, mask, a, b, c, d, fxLo, fxHi, fyLo, fyHi, tints);
         }
         return;
     }
