@@ -3,6 +3,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -331,13 +333,19 @@ std::vector<AudioClip> SynthesizeGameClips(int sampleRate) {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = made.find(sampleRate);
     if (it == made.end()) {
-        // Each clip is a synthesiser of its own, made on a thread of its own:
-        // a few clips cost most of the work, and they start at once.
+        // Each clip is a synthesiser of its own; a few threads (half the
+        // processor's, two to six) take them in turn. A thread per clip, thirty
+        // at once, crowded out the window's opening and the atlases made beside it.
         const auto& recipes = Recipes();
         std::vector<AudioClip> clips(recipes.size());
         std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < recipes.size(); ++i)
-            threads.emplace_back([&, i] { clips[i] = recipes[i].second(sampleRate, std::string(recipes[i].first)); });
+        std::atomic<std::size_t> next{0};
+        const unsigned pool = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u);
+        for (unsigned k = 0; k < pool; ++k)
+            threads.emplace_back([&] {
+                for (std::size_t i; (i = next++) < recipes.size();)
+                    clips[i] = recipes[i].second(sampleRate, std::string(recipes[i].first));
+            });
         for (std::thread& t : threads) t.join();
         it = made.emplace(sampleRate, std::move(clips)).first;
     }
