@@ -21,7 +21,6 @@ Color Canvas::Pixel(int x, int y) const {
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
-
 PixelBytes Canvas::ToRgba8() const {
     const std::size_t n = static_cast<std::size_t>(width_) * height_;
     // Every byte is written by the bands (fresh memory is first touched there).
