@@ -1,11 +1,14 @@
-// One-off passes over big pixel buffers, cut into bands of rows that run on
-// several threads at once: painting, converting, and the first touch of a
+// One-off passes over big pixel buffers, cut into bands of rows (or items
+// such as atlas cells) that run on several threads at once: painting,
+// converting, and the first touch of a
 // freshly allocated buffer. That first touch is most of the cost of a big
 // buffer on a virtual machine, where a page's first write traps to the host,
 // and the traps of several threads are served side by side.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -26,6 +29,21 @@ void InBands(int height, Rows&& rows) {
         helpers.emplace_back([&rows, first, end = std::min(height, first + band)] { rows(first, end); });
     rows(0, std::min(height, band));
     for (std::thread& t : helpers) t.join();
+}
+
+// Runs work(0 .. count - 1) on up to eight threads, this one among them, each
+// taking the next item in turn. Items must write nothing another item writes.
+template <class Work>
+void ForEachOnThreads(std::size_t count, Work&& work) {
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < count;) work(i);
+    };
+    const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads) t.join();
 }
 
 // An allocator that leaves new elements of a vector uninitialised (resize

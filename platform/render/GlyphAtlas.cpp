@@ -4,7 +4,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -278,42 +277,32 @@ bool GlyphAtlas::Build(const std::string& fontPath, const std::vector<int>& pixe
         }
     });
     // Cells do not overlap, so they are composed on several threads at once.
-    std::atomic<std::size_t> nextCell{0};
-    auto compose = [&] {
-        for (std::size_t k; (k = nextCell++) < cells.size();) {
-            const Cell& c = cells[k];
-            const PendingGlyph& pg = pending[c.glyph];
-            const Bitmap& bm = c.outlined ? pg.outlined : pg.plain;
-            // The outlined glyph is the letter composed over its black rim, so an
-            // outlined label costs one quad per glyph, not two.
-            const int dx = (pg.outlined.w - pg.plain.w) / 2, dy = (pg.outlined.h - pg.plain.h) / 2;
-            for (int y = 0; y < bm.h; ++y) {
-                for (int x = 0; x < bm.w; ++x) {
-                    std::uint8_t* px = &pixels_[(static_cast<std::size_t>(c.y + y) * width_ + (c.x + x)) * 4];
-                    const float a = bm.alpha[static_cast<std::size_t>(y) * bm.w + x] / 255.0f;
-                    if (!c.outlined) {
-                        px[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
-                        continue;
-                    }
-                    const int fx = x - dx, fy = y - dy;
-                    const float fa = fx >= 0 && fy >= 0 && fx < pg.plain.w && fy < pg.plain.h
-                                         ? pg.plain.alpha[static_cast<std::size_t>(fy) * pg.plain.w + fx] / 255.0f
-                                         : 0.0f;
-                    const float out = fa + a * (1.0f - fa);
-                    const std::uint8_t grey = out > 0 ? static_cast<std::uint8_t>(fa / out * 255.0f + 0.5f) : 0;
-                    px[0] = px[1] = px[2] = grey;
-                    px[3] = static_cast<std::uint8_t>(out * 255.0f + 0.5f);
+    ForEachOnThreads(cells.size(), [&](std::size_t k) {
+        const Cell& c = cells[k];
+        const PendingGlyph& pg = pending[c.glyph];
+        const Bitmap& bm = c.outlined ? pg.outlined : pg.plain;
+        // The outlined glyph is the letter composed over its black rim, so an
+        // outlined label costs one quad per glyph, not two.
+        const int dx = (pg.outlined.w - pg.plain.w) / 2, dy = (pg.outlined.h - pg.plain.h) / 2;
+        for (int y = 0; y < bm.h; ++y) {
+            for (int x = 0; x < bm.w; ++x) {
+                std::uint8_t* px = &pixels_[(static_cast<std::size_t>(c.y + y) * width_ + (c.x + x)) * 4];
+                const float a = bm.alpha[static_cast<std::size_t>(y) * bm.w + x] / 255.0f;
+                if (!c.outlined) {
+                    px[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+                    continue;
                 }
+                const int fx = x - dx, fy = y - dy;
+                const float fa = fx >= 0 && fy >= 0 && fx < pg.plain.w && fy < pg.plain.h
+                                     ? pg.plain.alpha[static_cast<std::size_t>(fy) * pg.plain.w + fx] / 255.0f
+                                     : 0.0f;
+                const float out = fa + a * (1.0f - fa);
+                const std::uint8_t grey = out > 0 ? static_cast<std::uint8_t>(fa / out * 255.0f + 0.5f) : 0;
+                px[0] = px[1] = px[2] = grey;
+                px[3] = static_cast<std::uint8_t>(out * 255.0f + 0.5f);
             }
         }
-    };
-    {
-        const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        std::vector<std::thread> threads;
-        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(compose);
-        compose();
-        for (std::thread& t : threads) t.join();
-    }
+    });
     for (const Cell& c : cells) {
         const PendingGlyph& pg = pending[c.glyph];
         GlyphFace& face = faces_[pg.face];

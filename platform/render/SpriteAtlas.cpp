@@ -1,28 +1,10 @@
 #include "platform/render/SpriteAtlas.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numeric>
-#include <thread>
 
 namespace nf {
-
-namespace {
-// Runs work(0 .. count - 1) on up to eight threads, this one among them.
-template <class Work>
-void ForEachOnThreads(std::size_t count, Work&& work) {
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i; (i = next++) < count;) work(i);
-    };
-    const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
-    run();
-    for (std::thread& t : threads) t.join();
-}
-} // namespace
 
 void SpriteAtlas::Add(std::string name, int width, int height, SpritePaintFn paint, Vec2 pivot,
                       float pixelsPerUnit) {
